@@ -1,0 +1,42 @@
+# Shared by the project's scripts: package installation and the build folders.
+# shellcheck shell=bash
+
+VELKOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VELKOR_JOBS="${VELKOR_JOBS:-$(nproc)}"
+
+# The Debian packages that building the plug-in and its tests needs.
+VELKOR_BUILD_PACKAGES=(
+    build-essential cmake pkg-config
+    juce-modules-source
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libfreetype-dev
+    libpng-dev libjpeg-dev zlib1g-dev
+    fonts-dejavu-core fontconfig-config
+)
+VELKOR_TEST_PACKAGES=(
+    libgtest-dev libbenchmark-dev libebur128-dev
+)
+
+run_as_root()
+{
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# Installs whichever of the given Debian packages are missing; quiet when none is.
+ensure_packages()
+{
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ "${#missing[@]}" -eq 0 ] && return 0
+    echo "Installing Debian packages: ${missing[*]}"
+    run_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    run_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
