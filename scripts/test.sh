@@ -9,3 +9,9 @@ build_dir="$VELKOR_ROOT/build/tests"
 cmake -S "$VELKOR_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" -j "$VELKOR_JOBS"
 ctest --test-dir "$build_dir" --output-on-failure -j "$VELKOR_JOBS"
+
+# Sanitizer builds
+
+# Host-level tests of the built module
+
+# Windows build
