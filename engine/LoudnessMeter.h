@@ -2,6 +2,7 @@
 
 #include "LoudnessMeterSettings.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -67,6 +68,9 @@ private:
     void setupKWeighting (double rate);
     void resetKWeighting();
     void applyKWeighting (double* samples, int count, std::array<BiquadState, 2>& states);
+    void applyKWeightingToPair (double* first, double* second, int count,
+                                std::array<BiquadState, 2>& firstStates,
+                                std::array<BiquadState, 2>& secondStates);
     void pruneHistory();
     void updateShortTermLoudness();
     void updateIntegratedLoudness();
@@ -83,6 +87,8 @@ private:
     BiquadCoefficients stage1, stage2;
     std::vector<std::array<BiquadState, 2>> filterState;
     std::vector<double> filterScratch;
+    // Holds the second channel of a pair that is filtered side by side with the first.
+    std::vector<double> pairScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessMeter)
 };
