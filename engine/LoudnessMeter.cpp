@@ -136,18 +136,24 @@ void LoudnessMeter::applyKWeighting (double* samples, int count, std::array<Biqu
         samples[i] = biquadStep (stage2, states[1], biquadStep (stage1, states[0], samples[i]));
 }
 
-void LoudnessMeter::applyKWeightingToPair (double* first, double* second, int count,
-                                           std::array<BiquadState, 2>& firstStates,
-                                           std::array<BiquadState, 2>& secondStates)
+double LoudnessMeter::applyKWeightingToPair (double* first, double* second, int count,
+                                             std::array<BiquadState, 2>& firstStates,
+                                             std::array<BiquadState, 2>& secondStates,
+                                             double firstWeight, double total)
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    // Two channels side by side: four independent recursions keep the pipeline busy.
+    // Two channels side by side keep four independent recursions in flight, and the first
+    // channel's squares join the running total as they come. Only a square too small to matter
+    // is flushed here: one below the smallest normal double cannot move a total that exceeds the
+    // silence threshold, and a smaller total reads as silence either way.
     for (int i = 0; i < count; ++i)
     {
-        first[i] = biquadStep (stage2, firstStates[1], biquadStep (stage1, firstStates[0], first[i]));
+        const auto y = biquadStep (stage2, firstStates[1], biquadStep (stage1, firstStates[0], first[i]));
+        total += y * y * firstWeight;
         second[i] = biquadStep (stage2, secondStates[1], biquadStep (stage1, secondStates[0], second[i]));
     }
+    return total;
 }
 
 float LoudnessMeter::computeBlockLoudness (const float* const* channels, int numChannels, int numSamples)
@@ -176,10 +182,10 @@ float LoudnessMeter::computeBlockLoudness (const float* const* channels, int num
         {
             std::copy (channels[channel], channels[channel] + numSamples, filterScratch.begin());
             std::copy (channels[channel + 1], channels[channel + 1] + numSamples, pairScratch.begin());
-            applyKWeightingToPair (filterScratch.data(), pairScratch.data(), numSamples,
-                                   filterState[static_cast<size_t> (channel)],
-                                   filterState[static_cast<size_t> (channel + 1)]);
-            addWeightedSquares (filterScratch.data(), channelWeight (channel));
+            total = applyKWeightingToPair (filterScratch.data(), pairScratch.data(), numSamples,
+                                           filterState[static_cast<size_t> (channel)],
+                                           filterState[static_cast<size_t> (channel + 1)],
+                                           channelWeight (channel), total);
             addWeightedSquares (pairScratch.data(), channelWeight (channel + 1));
         }
     }

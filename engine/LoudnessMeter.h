@@ -68,9 +68,11 @@ private:
     void setupKWeighting (double rate);
     void resetKWeighting();
     void applyKWeighting (double* samples, int count, std::array<BiquadState, 2>& states);
-    void applyKWeightingToPair (double* first, double* second, int count,
-                                std::array<BiquadState, 2>& firstStates,
-                                std::array<BiquadState, 2>& secondStates);
+    // Filters two channels at once; adds the first one's weighted squares to the total and
+    // leaves the second one's filtered samples in place. Returns the new total.
+    double applyKWeightingToPair (double* first, double* second, int count,
+                                  std::array<BiquadState, 2>& firstStates,
+                                  std::array<BiquadState, 2>& secondStates, double firstWeight, double total);
     void pruneHistory();
     void updateShortTermLoudness();
     void updateIntegratedLoudness();
