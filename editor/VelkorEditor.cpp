@@ -37,7 +37,9 @@ juce::Font labelFont()
 {
 #if JUCE_MAJOR_VERSION >= 8
     // Legacy metrics keep the text where the height-only constructor of earlier versions put it.
-    return juce::Font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), "Regular", 14.0f)
+    return juce::Font (juce::FontOptions (14.0f)
+                           .withName (juce::Font::getDefaultSansSerifFontName())
+                           .withStyle ("Regular")
                            .withMetricsKind (juce::TypefaceMetricsKind::legacy));
 #else
     return juce::Font (14.0f);

@@ -208,7 +208,7 @@ int countTickPixels (const juce::Image& image, const juce::Component& toggle)
     return count;
 }
 
-TEST_F (EditorTest, OpeningShowsTheHoldFlagWithoutWritingIt)
+TEST_F (EditorTest, OpeningShowsTheHoldFlagAndLeavesItAlone)
 {
     for (const auto hold : { false, true })
     {
