@@ -15,6 +15,14 @@ VELKOR_BUILD_PACKAGES=(
 VELKOR_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev
 )
+# The sanitizer runtimes (normally already there with GCC).
+VELKOR_SANITIZER_PACKAGES=(
+    libasan8 libubsan1 libtsan2
+)
+# The host-level tests: a virtual X display for the hosted editor (xvfb-run needs xauth).
+VELKOR_HOST_TEST_PACKAGES=(
+    xvfb xauth
+)
 
 run_as_root()
 {
