@@ -11,7 +11,9 @@ cmake --build "$build_dir" -j "$VELKOR_JOBS"
 ctest --test-dir "$build_dir" --output-on-failure -j "$VELKOR_JOBS"
 
 # Sanitizer builds
+"$VELKOR_ROOT/scripts/sanitizers.sh"
 
 # Host-level tests of the built module
+"$VELKOR_ROOT/scripts/host-tests.sh"
 
 # Windows build
