@@ -25,12 +25,16 @@ juce::PluginDescription HostedVelkor::describe()
     return *found.getFirst();
 }
 
-HostedVelkor::HostedVelkor()
+HostedVelkor::HostedVelkor() : HostedVelkor (describe())
+{
+}
+
+HostedVelkor::HostedVelkor (const juce::PluginDescription& description)
 {
     formats.addFormat (new juce::VST3PluginFormat());
 
     juce::String error;
-    instance = formats.createPluginInstance (describe(), sampleRate, maxBlockSize, error);
+    instance = formats.createPluginInstance (description, sampleRate, maxBlockSize, error);
     if (instance == nullptr)
         throw std::runtime_error ("cannot load " + bundle().getFullPathName().toStdString() + ": " + error.toStdString());
 

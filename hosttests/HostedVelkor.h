@@ -20,6 +20,7 @@ public:
     static juce::PluginDescription describe();
 
     HostedVelkor();
+    explicit HostedVelkor (const juce::PluginDescription& description);
     ~HostedVelkor();
 
     juce::AudioPluginInstance& plugin() { return *instance; }

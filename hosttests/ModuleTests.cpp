@@ -166,16 +166,15 @@ TEST (HostedModule, HostSeesStereoBusesNoMidiNoTailAndOnlyTheBypassParameter)
 
 TEST (HostedModule, EachInstanceLogsItsConstructionOnStandardError)
 {
+    const auto description = HostedVelkor::describe();
     StandardErrorCapture capture;
     {
-        HostedVelkor hosted;
+        HostedVelkor hosted (description);
     }
     const auto lines = capture.finish ("Velkor: ");
     const auto log = LogLines::parse (lines);
 
-    ASSERT_GE (lines.size(), 3);
-    EXPECT_EQ (lines[0], "Velkor: Constructor called");
-    EXPECT_GE (log.constructions, 1);
+    EXPECT_EQ (log.constructions, 1) << lines.joinIntoString ("\n");
     EXPECT_TRUE (log.malformed.isEmpty()) << log.malformed.joinIntoString ("\n");
 }
 
