@@ -13,7 +13,7 @@ VELKOR_BUILD_PACKAGES=(
     fonts-dejavu-core fontconfig-config
 )
 VELKOR_TEST_PACKAGES=(
-    libgtest-dev libbenchmark-dev libebur128-dev
+    libgtest-dev libbenchmark-dev
 )
 
 run_as_root()
