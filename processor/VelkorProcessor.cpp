@@ -2,6 +2,7 @@
 #include "editor/VelkorEditor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -42,6 +43,22 @@ float finiteOr (float value, float fallback) noexcept
 }
 
 constexpr auto relaxed = std::memory_order_relaxed;
+
+// Works on the bit patterns so that the loop vectorises: a sample is non-finite exactly when
+// its exponent bits are all set.
+void zeroNonFiniteSamples (float* __restrict samples, int numSamples) noexcept
+{
+    constexpr int32_t magnitudeMask = 0x7fffffff;
+    constexpr int32_t infinityBits = 0x7f800000;
+
+    for (auto i = 0; i < numSamples; ++i)
+    {
+        int32_t bits;
+        std::memcpy (&bits, samples + i, sizeof bits);
+        bits &= (bits & magnitudeMask) < infinityBits ? int32_t { -1 } : int32_t { 0 };
+        std::memcpy (samples + i, &bits, sizeof bits);
+    }
+}
 } // namespace
 
 VelkorProcessor::VelkorProcessor()
@@ -126,18 +143,26 @@ void VelkorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // host's audio is left as it came.
     const auto levels = sanitiseAndMeasureAnalysisCopy (numInputs, numSamples);
 
+    // Without a meter the loudness readings stay where they are.
+    auto integrated = integratedLufs.load (relaxed);
+    auto shortTerm = shortTermLufs.load (relaxed);
+
     if (loudnessMeter != nullptr)
     {
-        loudnessMeter->processBlock (analysisBuffer.getArrayOfReadPointers(), numInputs,
-                                     analysisBuffer.getNumSamples());
-        integratedLufs.store (loudnessMeter->getIntegratedLufs(), relaxed);
-        shortTermLufs.store (loudnessMeter->getShortTermLufs(), relaxed);
+        // A failed meter refuses every block until its reset and would only record its error
+        // text again, which costs an allocation on every block.
+        if (! loudnessMeter->getHasError())
+            loudnessMeter->processBlock (analysisBuffer.getArrayOfReadPointers(), numInputs,
+                                         analysisBuffer.getNumSamples());
+
+        integrated = loudnessMeter->getIntegratedLufs();
+        shortTerm = loudnessMeter->getShortTermLufs();
     }
 
-    updateRmsLevel (levels.meanSquare, numInputs > 0 && numSamples > 0);
-
+    const auto rms = updateRmsWindow (levels.meanSquare, numInputs > 0 && numSamples > 0);
     const auto blockPeakDb = levels.peak > 0.0f ? 20.0f * std::log10 (levels.peak) : silenceDb;
-    updatePeakAndHold (blockPeakDb);
+
+    publishReadings ({ integrated, shortTerm, rms, blockPeakDb });
 }
 
 VelkorProcessor::BlockLevels VelkorProcessor::sanitiseAndMeasureAnalysisCopy (int numChannels,
@@ -148,37 +173,32 @@ VelkorProcessor::BlockLevels VelkorProcessor::sanitiseAndMeasureAnalysisCopy (in
     if (numChannels < 1 || numSamples < 1)
         return levels;
 
-    // One accumulator, channel after channel in sample order: the mean square is defined by
-    // that order of additions, not only by its value.
-    auto sumOfSquares = 0.0;
     auto peak = 0.0f;
 
     for (auto channel = 0; channel < numChannels; ++channel)
     {
-        auto* samples = analysisBuffer.getWritePointer (channel);
+        zeroNonFiniteSamples (analysisBuffer.getWritePointer (channel), numSamples);
+        peak = juce::jmax (peak, analysisBuffer.getMagnitude (channel, 0, numSamples));
+    }
+
+    levels.peak = peak;
+
+    // One accumulator, channel after channel in sample order: the mean square is defined by
+    // that order of additions, not only by its value.
+    auto sumOfSquares = 0.0;
+
+    for (auto channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = analysisBuffer.getReadPointer (channel);
 
         for (auto i = 0; i < numSamples; ++i)
         {
-            auto sample = samples[i];
-
-            if (! std::isfinite (sample))
-            {
-                sample = 0.0f;
-                samples[i] = 0.0f;
-            }
-
-            const auto wide = static_cast<double> (sample);
+            const auto wide = static_cast<double> (samples[i]);
             sumOfSquares += wide * wide;
-
-            const auto magnitude = std::abs (sample);
-
-            if (magnitude > peak)
-                peak = magnitude;
         }
     }
 
     levels.meanSquare = sumOfSquares / static_cast<double> (numChannels * numSamples);
-    levels.peak = peak;
     return levels;
 }
 
@@ -191,7 +211,7 @@ int VelkorProcessor::rmsWindowLengthForRate (double sampleRate) noexcept
     return blocks >= 1.0 ? static_cast<int> (blocks) : 1;
 }
 
-void VelkorProcessor::updateRmsLevel (double blockMeanSquare, bool blockHasSamples)
+float VelkorProcessor::updateRmsWindow (double blockMeanSquare, bool blockHasSamples)
 {
     const auto windowLength = rmsWindowLengthForRate (currentSampleRate);
     const auto length = static_cast<size_t> (windowLength);
@@ -236,47 +256,43 @@ void VelkorProcessor::updateRmsLevel (double blockMeanSquare, bool blockHasSampl
         mean = 0.0;
 
     const auto rms = std::sqrt (mean);
-    rmsDb.store (static_cast<float> (20.0 * std::log10 (juce::jmax (rms, rmsAmplitudeFloor))), relaxed);
+    return static_cast<float> (20.0 * std::log10 (juce::jmax (rms, rmsAmplitudeFloor)));
 }
 
-void VelkorProcessor::updatePeakAndHold (float blockPeakDb) noexcept
+// Each reading is stored once, in its final form, so the editor never sees a block's unheld
+// value while the hold is on.
+void VelkorProcessor::publishReadings (const BlockReadings& block) noexcept
 {
-    const auto currentRmsDb = rmsDb.load (relaxed);
-    const auto currentShortTerm = shortTermLufs.load (relaxed);
-    const auto currentIntegrated = integratedLufs.load (relaxed);
-
     if (holdPeakEnabled.load (relaxed))
     {
-        const auto runningMax = [] (float value, float held) { return value > held ? value : held; };
+        const auto holdMaximum = [] (std::atomic<float>& reading, std::atomic<float>& held, float value)
+        {
+            const auto previous = held.load (relaxed);
+            const auto maximum = value > previous ? value : previous;
+            reading.store (maximum, relaxed);
+            held.store (maximum, relaxed);
+        };
 
-        const auto peak = runningMax (blockPeakDb, heldPeakDb.load (relaxed));
-        peakDb.store (peak, relaxed);
-        heldPeakDb.store (peak, relaxed);
-
-        const auto rmsMax = runningMax (currentRmsDb, heldRmsDb.load (relaxed));
-        rmsDb.store (rmsMax, relaxed);
-        heldRmsDb.store (rmsMax, relaxed);
-
-        const auto shortTermMax = runningMax (currentShortTerm, heldShortTermDb.load (relaxed));
-        shortTermLufs.store (shortTermMax, relaxed);
-        heldShortTermDb.store (shortTermMax, relaxed);
-
-        const auto integratedMax = runningMax (currentIntegrated, heldIntegratedDb.load (relaxed));
-        integratedLufs.store (integratedMax, relaxed);
-        heldIntegratedDb.store (integratedMax, relaxed);
+        holdMaximum (peakDb, heldPeakDb, block.blockPeakDb);
+        holdMaximum (rmsDb, heldRmsDb, block.rmsDb);
+        holdMaximum (shortTermLufs, heldShortTermDb, block.shortTermLufs);
+        holdMaximum (integratedLufs, heldIntegratedDb, block.integratedLufs);
     }
     else
     {
         const auto peak = peakDb.load (relaxed);
-        const auto coeff = blockPeakDb > peak ? peakAttackCoeff : peakReleaseCoeff;
-        peakDb.store (peak + (blockPeakDb - peak) * coeff, relaxed);
+        const auto coeff = block.blockPeakDb > peak ? peakAttackCoeff : peakReleaseCoeff;
+        peakDb.store (peak + (block.blockPeakDb - peak) * coeff, relaxed);
+        rmsDb.store (block.rmsDb, relaxed);
+        shortTermLufs.store (block.shortTermLufs, relaxed);
+        integratedLufs.store (block.integratedLufs, relaxed);
 
-        // The held values follow the unsmoothed readings, so switching hold on starts the
+        // The held values follow the unsmoothed readings, so switching the hold on starts the
         // maxima from the last block rather than from the smoothed peak.
-        heldPeakDb.store (blockPeakDb, relaxed);
-        heldRmsDb.store (currentRmsDb, relaxed);
-        heldShortTermDb.store (currentShortTerm, relaxed);
-        heldIntegratedDb.store (currentIntegrated, relaxed);
+        heldPeakDb.store (block.blockPeakDb, relaxed);
+        heldRmsDb.store (block.rmsDb, relaxed);
+        heldShortTermDb.store (block.shortTermLufs, relaxed);
+        heldIntegratedDb.store (block.integratedLufs, relaxed);
     }
 }
 

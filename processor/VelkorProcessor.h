@@ -75,8 +75,15 @@ private:
         float peak = 0.0f;
     };
     BlockLevels sanitiseAndMeasureAnalysisCopy (int numChannels, int numSamples) noexcept;
-    void updateRmsLevel (double blockMeanSquare, bool blockHasSamples);
-    void updatePeakAndHold (float blockPeakDb) noexcept;
+    // Enters the block into the RMS window and returns the RMS level in dB.
+    float updateRmsWindow (double blockMeanSquare, bool blockHasSamples);
+
+    // The readings of one block, before the hold or the peak smoothing is applied.
+    struct BlockReadings
+    {
+        float integratedLufs, shortTermLufs, rmsDb, blockPeakDb;
+    };
+    void publishReadings (const BlockReadings& block) noexcept;
 
     std::unique_ptr<LoudnessMeter> loudnessMeter;
     std::vector<float> rmsHistory;

@@ -165,7 +165,10 @@ TEST (ProcessorRealTime, MixedBlockLengthsAllocateOnlyForTheLargestYetSeen)
     auto shorter = velkor_test::constantBlock (2, 100, 0.25f);
     auto empty = velkor_test::constantBlock (2, 0, 0.0f);
 
+    // The first empty block puts the meter into its error state, which records a text once.
     processor->processBlock (full, midi);
+    processor->processBlock (shorter, midi);
+    processor->processBlock (empty, midi);
 
     const auto use = countHeapUse ([&]
     {

@@ -104,6 +104,9 @@ TEST (ProcessorPreparation, ReleaseDropsTheMeterTheCopyAndTheWindowButKeepsTheRe
     process (*processor, constantBlock (2, 64, 0.5f));
     const auto rms = processor->rmsDb.load();
     const auto peak = processor->peakDb.load();
+    const auto integrated = processor->integratedLufs.load();
+    const auto shortTerm = processor->shortTermLufs.load();
+    ASSERT_GT (integrated, -70.0f);
 
     processor->releaseResources();
 
@@ -121,8 +124,8 @@ TEST (ProcessorPreparation, ReleaseDropsTheMeterTheCopyAndTheWindowButKeepsTheRe
     EXPECT_EQ (processor->getRmsWindowLength(), 2400u);
     EXPECT_EQ (processor->getRmsWriteIndex(), 1u);
     EXPECT_NEAR (processor->rmsDb.load(), -33.802, 5e-4);
-    EXPECT_EQ (processor->integratedLufs.load(), -70.0f);
-    EXPECT_EQ (processor->shortTermLufs.load(), -70.0f);
+    EXPECT_EQ (processor->integratedLufs.load(), integrated);
+    EXPECT_EQ (processor->shortTermLufs.load(), shortTerm);
 }
 
 TEST (ProcessorPreparation, UnpreparedProcessorMetersLevelsAtTheInitialRateWithAFrozenPeak)
@@ -332,6 +335,15 @@ TEST (ProcessorPeak, BlockPeakHasNoFloorBelowSilence)
     process (*processor, block);
 
     EXPECT_NEAR (processor->heldPeakDb.load(), -100.0f, 1e-4);
+}
+
+TEST (ProcessorPeak, DenormalSamplesCountAsSilence)
+{
+    auto processor = preparedProcessor (48000.0, 64);
+    process (*processor, constantBlock (2, 64, -std::numeric_limits<float>::denorm_min() * 1000.0f));
+
+    EXPECT_EQ (processor->heldPeakDb.load(), -70.0f);
+    EXPECT_EQ (processor->rmsDb.load(), -120.0f);
 }
 
 TEST (ProcessorPeak, TakesTheLargestMagnitudeOverTheInputChannels)
