@@ -9,8 +9,8 @@ namespace
 constexpr float silenceDb = -70.0f;
 
 // The two peak time constants are the single-precision products 0.1f * 0.001f and
-// 1500.0f * 0.001f, widened to double: the meter's ballistics have always used them, and the
-// rounder 1e-4 s would move the attack factor by one unit in the last place at 44.1 and 48 kHz.
+// 1500.0f * 0.001f widened to double, kept to the bit: the rounder 1e-4 s would move the attack
+// factor by one unit in the last place at 44.1 and 48 kHz.
 constexpr double peakAttackSeconds = 1.0000000474974513e-4;
 constexpr double peakReleaseSeconds = 1.5000001192092896;
 
@@ -180,6 +180,9 @@ VelkorProcessor::BlockLevels VelkorProcessor::sanitiseAndMeasureAnalysisCopy (in
         zeroNonFiniteSamples (analysisBuffer.getWritePointer (channel), numSamples);
         peak = juce::jmax (peak, analysisBuffer.getMagnitude (channel, 0, numSamples));
     }
+
+    // With denormals switched off for the callback a denormal peak compares equal to zero,
+    // so a block of nothing but denormals reads as silence.
 
     levels.peak = peak;
 

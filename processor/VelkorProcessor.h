@@ -67,14 +67,15 @@ public:
     static int rmsWindowLengthForRate (double sampleRate) noexcept;
 
 private:
-    // Zeroes non-finite samples of the analysis copy's first numChannels channels and returns
-    // the block's mean square and largest magnitude over them.
     struct BlockLevels
     {
         double meanSquare = 0.0;
         float peak = 0.0f;
     };
+    // Zeroes the non-finite samples of the analysis copy's first numChannels channels and
+    // returns the block's mean square and largest magnitude over them.
     BlockLevels sanitiseAndMeasureAnalysisCopy (int numChannels, int numSamples) noexcept;
+
     // Enters the block into the RMS window and returns the RMS level in dB.
     float updateRmsWindow (double blockMeanSquare, bool blockHasSamples);
 
