@@ -149,11 +149,8 @@ void VelkorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     if (loudnessMeter != nullptr)
     {
-        // A failed meter refuses every block until its reset and would only record its error
-        // text again, which costs an allocation on every block.
-        if (! loudnessMeter->getHasError())
-            loudnessMeter->processBlock (analysisBuffer.getArrayOfReadPointers(), numInputs,
-                                         analysisBuffer.getNumSamples());
+        loudnessMeter->processBlock (analysisBuffer.getArrayOfReadPointers(), numInputs,
+                                     analysisBuffer.getNumSamples());
 
         integrated = loudnessMeter->getIntegratedLufs();
         shortTerm = loudnessMeter->getShortTermLufs();

@@ -165,10 +165,9 @@ TEST (ProcessorRealTime, MixedBlockLengthsAllocateOnlyForTheLargestYetSeen)
     auto shorter = velkor_test::constantBlock (2, 100, 0.25f);
     auto empty = velkor_test::constantBlock (2, 0, 0.0f);
 
-    // The first empty block puts the meter into its error state, which records a text once.
+    // Empty blocks put the meter into its error state; recording its text must not allocate either.
     processor->processBlock (full, midi);
     processor->processBlock (shorter, midi);
-    processor->processBlock (empty, midi);
 
     const auto use = countHeapUse ([&]
     {
