@@ -6,13 +6,18 @@
 
 #include <atomic>
 #include <cmath>
+#include <set>
 #include <thread>
 
 namespace
 {
-constexpr int blockSize = 480;   // ten periods of 1 kHz at 48 kHz: every block alike
-constexpr int blockCount = 400;  // four seconds, more than the short-term window
-constexpr float toneAmplitude = 0.3f;
+constexpr int blockSize = 480; // ten periods of 1 kHz at 48 kHz: the blocks of a stretch alike
+// A loud second, then a steady quieter tone for longer than the short-term window: the
+// integrated bar still counts the loud second, the short-term bar no longer does, so the two
+// bars stand at clearly different heights.
+constexpr int loudBlocks = 100;
+constexpr int blockCount = 450;
+constexpr float loudAmplitude = 0.6f, steadyAmplitude = 0.2f;
 constexpr int margin = 20;
 
 const juce::Colour hostBackground (0xFF3050A0);
@@ -23,7 +28,7 @@ void fillTone (juce::AudioBuffer<float>& buffer, int block)
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, toneAmplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (block * blockSize + i) / HostedVelkor::sampleRate));
+            buffer.setSample (c, i, (block < loudBlocks ? loudAmplitude : steadyAmplitude) * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (block * blockSize + i) / HostedVelkor::sampleRate));
 }
 
 struct Readings
@@ -62,6 +67,21 @@ int fillHeight (float valueDb)
     return (int) (380.0f * fraction);
 }
 
+// The pixel rows that the one-pixel scale lines of a -70..0 dB bar touch: each line is centred
+// on (480 - 380 p), p the 0.6 power of the mark's fraction of the scale, and anti-aliased.
+std::set<int> scaleLineRows (const std::vector<float>& marks)
+{
+    std::set<int> rows;
+    for (const auto mark : marks)
+    {
+        const auto position = mark > -70.0f ? juce::jlimit (0.0f, 1.0f, std::pow ((mark + 70.0f) / 70.0f, 0.6f)) : 0.0f;
+        const auto lineY = 480.0f - 380.0f * position;
+        for (auto row = (int) std::floor (lineY - 0.5f); row <= (int) std::floor (lineY + 0.5f); ++row)
+            rows.insert (row);
+    }
+    return rows;
+}
+
 // The host's frame around the plug-in's view, in a colour the editor never draws, so that the
 // view's extent shows in the screenshot.
 class HostWindow : public juce::Component
@@ -88,7 +108,7 @@ juce::Image toImage (const XScreen::Grab& grab)
 }
 } // namespace
 
-TEST (HostedEditor, ShowsTheLoudnessOfASteadyToneInItsBars)
+TEST (HostedEditor, ShowsTheIntegratedAndShortTermLoudnessOfAToneInItsBars)
 {
     ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
         << "the hosted editor needs an X display (the test runs under xvfb-run)";
@@ -155,29 +175,38 @@ TEST (HostedEditor, ShowsTheLoudnessOfASteadyToneInItsBars)
         int left;
         float valueDb;
         juce::Colour fill;
+        std::vector<float> marks;
     } bars[] = {
-        { "integrated", 60, readings.integratedLufs, juce::Colour (0xFF00FF00) },
-        { "short-term", 190, readings.shortTermLufs, juce::Colour (0xFF00C832) },
+        { "integrated", 60, readings.integratedLufs, juce::Colour (0xFF00FF00),
+          { -70, -60, -50, -40, -30, -24, -22, -20, -16, -12, -8, -4, 0 } },
+        { "short-term", 190, readings.shortTermLufs, juce::Colour (0xFF00C832),
+          { -70, -60, -50, -40, -30, -24, -18, -12, -9, -6, -3, 0 } },
     };
 
     for (const auto& bar : bars)
     {
         SCOPED_TRACE (bar.name);
-        const auto expectedTop = 480 - fillHeight (bar.valueDb);
+        const auto lineRows = scaleLineRows (bar.marks);
+        const auto isLine = [&lineRows] (int y) { return lineRows.count (y) != 0; };
+        auto expectedTop = 480 - fillHeight (bar.valueDb);
         const auto column = bar.left + 45;
 
-        // Scan inside the outline; the scale's lines cross the bar and blend with both colours.
+        // Scan inside the outline, skipping the rows where a scale line blends with both colours.
         auto topOfFill = -1;
         for (int y = 101; y < 479; ++y)
         {
+            if (isLine (y))
+                continue;
             const auto colour = pixel (column, y);
             if (colour == bar.fill && topOfFill < 0)
                 topOfFill = y;
             if (y < expectedTop)
-                EXPECT_NE (colour, bar.fill) << "fill above its top at y " << y;
+                EXPECT_EQ (colour, barBox) << "at y " << y;
             else
-                EXPECT_NE (colour, barBox) << "empty box below the fill's top at y " << y;
+                EXPECT_EQ (colour, bar.fill) << "at y " << y;
         }
+        while (isLine (expectedTop))
+            ++expectedTop;
         EXPECT_EQ (topOfFill, expectedTop) << bar.valueDb << " LUFS";
         EXPECT_EQ (pixel (bar.left + 1, 478), bar.fill);
         EXPECT_EQ (pixel (bar.left + 88, 478), bar.fill);
