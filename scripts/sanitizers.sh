@@ -21,5 +21,5 @@ tsan_dir="$VELKOR_ROOT/build/tsan"
 cmake -S "$VELKOR_ROOT" -B "$tsan_dir" -DCMAKE_BUILD_TYPE="$build_type" \
     -DVELKOR_SANITIZE=thread -DVELKOR_BUILD_BENCHMARKS=OFF
 cmake --build "$tsan_dir" --target VelkorConcurrencyTests -j "$VELKOR_JOBS"
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$VELKOR_ROOT/tests/tsan/framework.supp" \
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     ctest --test-dir "$tsan_dir" --output-on-failure -R '^Concurrency\.'
