@@ -2,6 +2,7 @@
 
 #include "LoudnessMeterSettings.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -67,6 +68,11 @@ private:
     void setupKWeighting (double rate);
     void resetKWeighting();
     void applyKWeighting (double* samples, int count, std::array<BiquadState, 2>& states);
+    // Filters two channels at once; adds the first one's weighted squares to the total and
+    // leaves the second one's filtered samples in place. Returns the new total.
+    double applyKWeightingToPair (double* first, double* second, int count,
+                                  std::array<BiquadState, 2>& firstStates,
+                                  std::array<BiquadState, 2>& secondStates, double firstWeight, double total);
     void pruneHistory();
     void updateShortTermLoudness();
     void updateIntegratedLoudness();
@@ -83,6 +89,8 @@ private:
     BiquadCoefficients stage1, stage2;
     std::vector<std::array<BiquadState, 2>> filterState;
     std::vector<double> filterScratch;
+    // Holds the second channel of a pair that is filtered side by side with the first.
+    std::vector<double> pairScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessMeter)
 };

@@ -13,7 +13,7 @@ VELKOR_BUILD_PACKAGES=(
     fonts-dejavu-core fontconfig-config
 )
 VELKOR_TEST_PACKAGES=(
-    libgtest-dev libbenchmark-dev libebur128-dev
+    libgtest-dev libbenchmark-dev
 )
 # The Windows x64 cross-build (MinGW-w64; dpkg-dev unpacks the image libraries' source
 # packages), and what runs its module under Wine.
