@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +115,73 @@ tresult setComponentState (Vst::IComponent& component, const std::vector<uint8_t
     const auto result = component.setState (stream);
     stream->release();
     return result;
+}
+
+//==============================================================================
+// The names a loaded module exports and the DLLs it imports, read from its PE headers.
+struct ModuleLinkage
+{
+    std::set<std::string> exports;
+    std::vector<std::string> imports;
+};
+
+ModuleLinkage readLinkage (HMODULE module)
+{
+    ModuleLinkage linkage;
+    const auto* base = reinterpret_cast<const uint8_t*> (module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*> (base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*> (base + dos->e_lfanew);
+    const auto& exportDir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto& importDir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+
+    if (exportDir.Size != 0)
+    {
+        const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*> (base + exportDir.VirtualAddress);
+        const auto* names = reinterpret_cast<const DWORD*> (base + exports->AddressOfNames);
+
+        for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+            linkage.exports.insert (reinterpret_cast<const char*> (base + names[i]));
+    }
+
+    if (importDir.Size != 0)
+        for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*> (base + importDir.VirtualAddress); entry->Name != 0; ++entry)
+            linkage.imports.emplace_back (reinterpret_cast<const char*> (base + entry->Name));
+
+    return linkage;
+}
+
+void checkLinkage (CheckLog& log, HMODULE module)
+{
+    const auto linkage = readLinkage (module);
+    std::string exports;
+
+    for (const auto& name : linkage.exports)
+        exports += name + " ";
+
+    log.check (linkage.exports == std::set<std::string> { "ExitDll", "GetPluginFactory", "InitDll" },
+               "the module exports exactly GetPluginFactory, InitDll and ExitDll", exports);
+
+    // A DLL of the MinGW runtime or of zlib, libpng or libjpeg would be missing on a user's
+    // machine: everything the module imports must be part of Windows itself. Those libraries'
+    // DLLs are named lib*.dll and zlib1.dll, and Wine's system folder holds a zlib1.dll of its
+    // own, so those names are refused even where Wine has them.
+    char systemDir[MAX_PATH] {};
+    GetSystemDirectoryA (systemDir, MAX_PATH);
+    std::string foreign;
+
+    for (const auto& name : linkage.imports)
+    {
+        std::string lower;
+
+        for (auto c : name)
+            lower += static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
+
+        if (lower.rfind ("lib", 0) == 0 || lower == "zlib1.dll"
+            || GetFileAttributesA ((std::string (systemDir) + "\\" + name).c_str()) == INVALID_FILE_ATTRIBUTES)
+            foreign += name + " ";
+    }
+
+    log.check (! linkage.imports.empty() && foreign.empty(), "the module imports only Windows system DLLs", foreign);
 }
 
 //==============================================================================
@@ -385,7 +453,13 @@ bool processBlock (Vst::IAudioProcessor& processor, int32 numChannels, int32 num
 
             if (std::memcmp (&input[channel][index], &output[channel][index], sizeof (float)) != 0)
             {
-                detail = "channel " + std::to_string (channel) + ", sample " + std::to_string (i) + " differs";
+                uint32_t in = 0, out = 0;
+                std::memcpy (&in, &input[channel][index], sizeof (in));
+                std::memcpy (&out, &output[channel][index], sizeof (out));
+                char text[96];
+                std::snprintf (text, sizeof (text), "channel %zu, sample %d: in %08x, out %08x",
+                               channel, static_cast<int> (i), static_cast<unsigned> (in), static_cast<unsigned> (out));
+                detail = text;
                 return false;
             }
         }
@@ -412,10 +486,14 @@ void checkProcessing (CheckLog& log, Vst::IComponent& component, Vst::IAudioProc
 
         Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate };
 
+        // Buses start inactive for the host: without activateBus the wrapper neither reads the
+        // inputs nor writes the outputs.
         if (! log.check (processor.setBusArrangements (&input, 1, &output, 1) == kResultTrue
+                             && component.activateBus (Vst::kAudio, Vst::kInput, 0, true) == kResultTrue
+                             && component.activateBus (Vst::kAudio, Vst::kOutput, 0, true) == kResultTrue
                              && processor.setupProcessing (setup) == kResultOk
                              && component.setActive (true) == kResultOk,
-                         "set up and activated"))
+                         "buses arranged and activated, processing set up"))
             continue;
 
         processor.setProcessing (true);
@@ -634,6 +712,7 @@ int main (int argc, char** argv)
     const auto initDll = reinterpret_cast<InitModuleFunction> (reinterpret_cast<void*> (GetProcAddress (module, "InitDll")));
     const auto exitDll = reinterpret_cast<InitModuleFunction> (reinterpret_cast<void*> (GetProcAddress (module, "ExitDll")));
     const auto getFactory = reinterpret_cast<GetFactoryFunction> (reinterpret_cast<void*> (GetProcAddress (module, "GetPluginFactory")));
+    checkLinkage (log, module);
     log.check (initDll != nullptr, "the module exports InitDll");
     log.check (exitDll != nullptr, "the module exports ExitDll");
 
