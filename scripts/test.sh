@@ -15,3 +15,4 @@ ctest --test-dir "$build_dir" --output-on-failure -j "$VELKOR_JOBS"
 # Host-level tests of the built module
 
 # Windows build
+"$VELKOR_ROOT/scripts/windows-test.sh"
