@@ -48,7 +48,7 @@ constexpr int32 maxBlockSize = 512;
 constexpr int editorWidth = 700;
 constexpr int editorHeight = 500;
 
-std::string toUtf8 (const char16* text)
+std::string toAscii (const char16* text)
 {
     std::string result;
 
@@ -233,7 +233,7 @@ void checkFactory (CheckLog& log, IPluginFactory& factory)
             continue;
 
         ++match->found;
-        log.check (std::string (info.name) == "Velkor" && toUtf8 (infoW.name) == "Velkor",
+        log.check (std::string (info.name) == "Velkor" && toAscii (infoW.name) == "Velkor",
                    category + " is named \"Velkor\"", info.name);
 
         if (match->hasSubCategory)
@@ -272,7 +272,7 @@ void checkBuses (CheckLog& log, Vst::IComponent& component, Vst::IAudioProcessor
 
         Vst::BusInfo info {};
         log.check (component.getBusInfo (Vst::kAudio, bus.direction, 0, info) == kResultOk, label + " describes itself");
-        log.check (toUtf8 (info.name) == bus.name, label + " is named \"" + bus.name + "\"", toUtf8 (info.name));
+        log.check (toAscii (info.name) == bus.name, label + " is named \"" + bus.name + "\"", toAscii (info.name));
         log.check (info.channelCount == 2, label + " is stereo", std::to_string (info.channelCount) + " channels");
         log.check (info.busType == Vst::kMain, label + " is a main bus");
         log.check ((info.flags & Vst::BusInfo::kDefaultActive) != 0, label + " is active by default");
@@ -321,7 +321,8 @@ void checkBuses (CheckLog& log, Vst::IComponent& component, Vst::IAudioProcessor
             log.check (result == kResultFalse, std::string (arrangement.name) + " is refused", "result " + std::to_string (result));
             // A host falls back to whatever the plug-in reports after a refusal, so that must be
             // an arrangement the plug-in itself accepts.
-            log.check (inputNow == outputNow, std::string (arrangement.name) + ": the arrangement left in place has equal input and output");
+            log.check (inputNow == outputNow && (inputNow == Vst::SpeakerArr::kMono || inputNow == Vst::SpeakerArr::kStereo),
+                       std::string (arrangement.name) + ": the arrangement left in place is mono or stereo on both sides");
         }
     }
 }
@@ -336,6 +337,9 @@ void checkState (CheckLog& log, Vst::IComponent& component)
     log.check (result == kResultOk, "getState succeeds");
 
     const auto block = makeStateBlock ("0", "-70.0", "-70.0");
+    const uint8_t header[] = { 'V', 'C', '2', '!', 0x6c, 0x00, 0x00, 0x00 };
+    log.check (initial.size() >= sizeof (header) && std::equal (header, header + sizeof (header), initial.begin()),
+               "the state starts with \"VC2!\" and the length 108", hex (initial, 0, sizeof (header)));
 
     if (! log.check (block.size() == 117 && initial.size() > block.size()
                          && std::equal (block.begin(), block.end(), initial.begin()),
