@@ -57,7 +57,8 @@ if [ ! -s "$display_file" ]; then
     echo "Xvfb did not start; see $windows_dir/xvfb.log" >&2
     exit 1
 fi
-export DISPLAY=":$(cat "$display_file")"
+DISPLAY=":$(cat "$display_file")"
+export DISPLAY
 
 echo "Running the Wine test of $module"
 timeout 300 "$wine64" "$host_dir/velkor-wine-host.exe" "$module_for_wine" </dev/null
