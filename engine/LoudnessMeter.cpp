@@ -17,6 +17,9 @@ constexpr double silentMeanSquare = 1.0e-12;
 constexpr double historyHorizonMargin = 1.1;
 constexpr int reservedChannels = 8;
 
+// Made once: a refused block runs on the audio thread, and recording this text must not allocate.
+const juce::String invalidInputText { "Invalid input parameters" };
+
 double channelWeight (int channel) noexcept
 {
     // Surround channels 3 and 4 (the rear pair) count 1.41 times; every other channel once.
@@ -208,7 +211,7 @@ void LoudnessMeter::processBlock (const float* const* channels, int numChannels,
 {
     if (hasError || channels == nullptr || numChannels < 1 || numSamples < 1)
     {
-        setError ("Invalid input parameters");
+        setError (invalidInputText);
         return;
     }
 
