@@ -1,6 +1,6 @@
 # Fetches and cross-builds the image libraries that Debian's JUCE expects from the system
 # (its bundled libjpeg and libpng are stripped), for 64-bit Windows. Sourced by
-# scripts/windows-build.sh after scripts/lib.sh.
+# scripts/windows-build.sh and scripts/windows-test.sh after scripts/lib.sh.
 # shellcheck shell=bash
 
 VELKOR_WINDOWS_DIR="$VELKOR_ROOT/windows"
