@@ -23,6 +23,16 @@ VELKOR_SANITIZER_PACKAGES=(
 VELKOR_HOST_TEST_PACKAGES=(
     xvfb xauth
 )
+# The Windows x64 cross-build (MinGW-w64; dpkg-dev unpacks the image libraries' source
+# packages), and what runs its module under Wine.
+VELKOR_WINDOWS_PACKAGES=(
+    build-essential cmake dpkg-dev
+    juce-modules-source
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nasm
+)
+VELKOR_WINDOWS_TEST_PACKAGES=(
+    wine64 xvfb
+)
 
 run_as_root()
 {

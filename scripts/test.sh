@@ -17,3 +17,4 @@ ctest --test-dir "$build_dir" --output-on-failure -j "$VELKOR_JOBS"
 "$VELKOR_ROOT/scripts/host-tests.sh"
 
 # Windows build
+"$VELKOR_ROOT/scripts/windows-test.sh"

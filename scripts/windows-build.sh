@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Cross-builds the plug-in for 64-bit Windows in Release with MinGW-w64:
+# build/windows/module/Velkor_artefacts/Release/VST3/Velkor.vst3
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$VELKOR_ROOT/windows/deps.sh"
+
+ensure_packages "${VELKOR_WINDOWS_PACKAGES[@]}"
+
+windows_dir="$VELKOR_ROOT/build/windows"
+deps_dir="$windows_dir/deps"
+module_dir="$windows_dir/module"
+velkor_windows_fetch_sources "$deps_dir"
+velkor_windows_build_deps "$deps_dir"
+
+juce_dir="$(find /usr/lib -maxdepth 3 -type d -path '*/cmake/JUCE-*' | sort | tail -n 1)"
+# Release only: MinGW's linker takes very long over JUCE's debug information.
+cmake -S "$VELKOR_ROOT" -B "$module_dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$VELKOR_WINDOWS_TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PROJECT_Velkor_INCLUDE="$VELKOR_WINDOWS_DIR/VelkorWindows.cmake" \
+    -DVELKOR_WINDOWS_DEPS_PREFIX="$deps_dir/prefix" \
+    -DJUCE_DIR="$juce_dir" \
+    -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCHMARKS=OFF
+cmake --build "$module_dir" -j "$VELKOR_JOBS" --target Velkor_VST3
+
+echo "Built $module_dir/Velkor_artefacts/Release/VST3/Velkor.vst3"
