@@ -1,5 +1,6 @@
 #include "BenchSignals.h"
 #include "engine/LoudnessMeter.h"
+#include "processor/VelkorMeterSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +8,7 @@ using namespace benchsignals;
 
 namespace
 {
-const LoudnessMeterSettings settings { -70.0, -10.0, -23.0, 0.4, 3.0, true };
+const auto settings = velkorMeterSettings();
 
 void Engine (benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "HostedVelkor.h"
 #include "XScreen.h"
 #include "engine/LoudnessMeter.h"
+#include "processor/VelkorMeterSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,7 @@ struct Readings
 // from a fresh preparation, this engine ends on the values the editor must show.
 Readings predictReadings()
 {
-    LoudnessMeterSettings settings;
-    settings.absoluteGate = -70.0;
-    settings.relativeGate = -10.0;
-    settings.targetLoudness = -23.0;
-    settings.momentaryWindowSeconds = 0.4;
-    settings.shortTermWindowSeconds = 3.0;
-    settings.gatingEnabled = true;
-    LoudnessMeter meter (HostedVelkor::sampleRate, settings);
+    LoudnessMeter meter (HostedVelkor::sampleRate, velkorMeterSettings());
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     for (int block = 0; block < blockCount; ++block)

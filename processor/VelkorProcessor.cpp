@@ -1,4 +1,5 @@
 #include "VelkorProcessor.h"
+#include "VelkorMeterSettings.h"
 #include "editor/VelkorEditor.h"
 
 #include <cmath>
@@ -23,18 +24,6 @@ const juce::Identifier stateTag { "VelkorState" };
 const juce::Identifier holdPeakAttribute { "holdPeakEnabled" };
 const juce::Identifier peakLevelAttribute { "peakLevel" };
 const juce::Identifier heldPeakAttribute { "heldPeak" };
-
-LoudnessMeterSettings makeMeterSettings()
-{
-    LoudnessMeterSettings settings;
-    settings.absoluteGate = -70.0;
-    settings.relativeGate = -10.0;
-    settings.targetLoudness = -23.0;
-    settings.momentaryWindowSeconds = 0.4;
-    settings.shortTermWindowSeconds = 3.0;
-    settings.gatingEnabled = true;
-    return settings;
-}
 
 // A non-finite peak would be carried by the smoothing and the hold until the next reset.
 float finiteOr (float value, float fallback) noexcept
@@ -85,7 +74,7 @@ void VelkorProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     // The new meter is built before the old one goes, so a failed construction leaves the
     // processor with a working meter.
-    loudnessMeter = std::make_unique<LoudnessMeter> (sampleRate, makeMeterSettings());
+    loudnessMeter = std::make_unique<LoudnessMeter> (sampleRate, velkorMeterSettings());
 
     peakAttackCoeff = static_cast<float> (std::exp (-1.0 / (sampleRate * peakAttackSeconds)));
     peakReleaseCoeff = static_cast<float> (std::exp (-1.0 / (sampleRate * peakReleaseSeconds)));

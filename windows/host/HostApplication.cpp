@@ -1,27 +1,6 @@
 #include "HostApplication.h"
 
-Steinberg::tresult PLUGIN_API HostApplication::queryInterface (const Steinberg::TUID iid, void** obj)
-{
-    QUERY_INTERFACE (iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IHostApplication)
-    QUERY_INTERFACE (iid, obj, Steinberg::Vst::IHostApplication::iid, Steinberg::Vst::IHostApplication)
-    *obj = nullptr;
-    return Steinberg::kNoInterface;
-}
-
-Steinberg::uint32 PLUGIN_API HostApplication::addRef()
-{
-    return ++refCount;
-}
-
-Steinberg::uint32 PLUGIN_API HostApplication::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
-}
+IMPLEMENT_FUNKNOWN_METHODS (HostApplication, Steinberg::Vst::IHostApplication, Steinberg::Vst::IHostApplication::iid)
 
 Steinberg::tresult PLUGIN_API HostApplication::getName (Steinberg::Vst::String128 name)
 {

@@ -5,8 +5,7 @@
 
 MemoryStream::MemoryStream (std::vector<std::uint8_t> initialBytes)
     : bytes (std::move (initialBytes))
-{
-}
+FUNKNOWN_CTOR
 
 Steinberg::tresult PLUGIN_API MemoryStream::queryInterface (const Steinberg::TUID iid, void** obj)
 {
@@ -17,20 +16,7 @@ Steinberg::tresult PLUGIN_API MemoryStream::queryInterface (const Steinberg::TUI
     return Steinberg::kNoInterface;
 }
 
-Steinberg::uint32 PLUGIN_API MemoryStream::addRef()
-{
-    return ++refCount;
-}
-
-Steinberg::uint32 PLUGIN_API MemoryStream::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
-}
+IMPLEMENT_REFCOUNT (MemoryStream)
 
 Steinberg::tresult PLUGIN_API MemoryStream::read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead)
 {

@@ -2,7 +2,6 @@
 
 #include <pluginterfaces/base/ibstream.h>
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -12,15 +11,14 @@ class MemoryStream : public Steinberg::IBStream,
                      public Steinberg::ISizeableStream
 {
 public:
-    MemoryStream() = default;
+    MemoryStream() FUNKNOWN_CTOR
     explicit MemoryStream (std::vector<std::uint8_t> initialBytes);
     virtual ~MemoryStream() = default;
 
     const std::vector<std::uint8_t>& getBytes() const { return bytes; }
 
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    // The SDK's own reference counting; the interface lookup also answers for ISizeableStream.
+    DECLARE_FUNKNOWN_METHODS
 
     Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
     Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesWritten) override;
@@ -33,5 +31,4 @@ public:
 private:
     std::vector<std::uint8_t> bytes;
     std::size_t position = 0;
-    std::atomic<Steinberg::uint32> refCount { 1 };
 };
