@@ -106,7 +106,12 @@ LoudnessMeter::LoudnessMeter (double rate, const LoudnessMeterSettings& s)
 
 void LoudnessMeter::setupKWeighting (double rate)
 {
-    if (rate == referenceRate)
+    // Exactly the reference rate takes the reference coefficients; any other rate is designed.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wfloat-equal")
+    const auto atReferenceRate = rate == referenceRate;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    if (atReferenceRate)
     {
         stage1 = stage1At48k;
         stage2 = stage2At48k;

@@ -6,9 +6,9 @@ ComponentStateStream::ComponentStateStream (const juce::MemoryBlock& initialCont
 {
 }
 
-tresult PLUGIN_API ComponentStateStream::queryInterface (const TUID iid, void** object)
+tresult PLUGIN_API ComponentStateStream::queryInterface (const TUID requested, void** object)
 {
-    if (FUnknownPrivate::iidEqual (iid, IBStream::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+    if (FUnknownPrivate::iidEqual (requested, IBStream::iid) || FUnknownPrivate::iidEqual (requested, FUnknown::iid))
     {
         *object = static_cast<IBStream*> (this);
         return kResultOk;

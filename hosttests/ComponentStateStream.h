@@ -13,7 +13,7 @@ public:
 
     const juce::MemoryBlock& getData() const noexcept { return data; }
 
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override;
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID requested, void** object) override;
     // Lives on the caller's stack; the plug-in must not keep it beyond the call.
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }

@@ -31,7 +31,12 @@ HostedVelkor::HostedVelkor() : HostedVelkor (describe())
 
 HostedVelkor::HostedVelkor (const juce::PluginDescription& description)
 {
+#if JUCE_VERSION >= 0x08000b
+    // Since the format manager moved into the headless module (8.0.11) it takes ownership by type.
+    formats.addFormat (std::make_unique<juce::VST3PluginFormat>());
+#else
     formats.addFormat (new juce::VST3PluginFormat());
+#endif
 
     juce::String error;
     instance = formats.createPluginInstance (description, sampleRate, maxBlockSize, error);

@@ -220,7 +220,7 @@ float VelkorProcessor::updateRmsWindow (double blockMeanSquare, bool blockHasSam
     {
         auto& entry = rmsHistory[static_cast<size_t> (rmsWriteIndex)];
 
-        if (entry != 0.0f)
+        if (std::fpclassify (entry) != FP_ZERO)
             --rmsNonZeroEntries;
 
         rmsRunningSum -= static_cast<double> (entry);
@@ -229,7 +229,7 @@ float VelkorProcessor::updateRmsWindow (double blockMeanSquare, bool blockHasSam
         // cleared whenever the window holds nothing but zeros.
         rmsRunningSum += blockMeanSquare;
 
-        if (entry != 0.0f)
+        if (std::fpclassify (entry) != FP_ZERO)
             ++rmsNonZeroEntries;
 
         if (rmsNonZeroEntries == 0)

@@ -37,6 +37,21 @@ float markLineY (const MeterBar& bar, const Scale& scale, float markDb)
     return (float) (bar.y + bar.height) - (float) bar.height * position;
 }
 
+// The width of a scale number in the 11-point font the bars draw their numbers in.
+float scaleTextWidth (const juce::String& text)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8 measures text through a glyph layout; the graphics context's default font has the
+    // earlier versions' metrics, so the measurement asks for those too.
+    const juce::Font font (juce::FontOptions (11.0f)
+                               .withName (juce::Font::getDefaultSansSerifFontName())
+                               .withMetricsKind (juce::TypefaceMetricsKind::legacy));
+    return juce::GlyphArrangement::getStringWidth (font, text);
+#else
+    return juce::Font (11.0f).getStringWidthFloat (text);
+#endif
+}
+
 // The share of pixel row `row` that a 1-pixel line centred on `lineY` covers.
 double rowCoverage (double lineY, int row)
 {
@@ -90,7 +105,7 @@ juce::String checkBarInside (const juce::Image& image, const MeterBar& bar, size
         for (int x = bar.x + 1; x < bar.x + bar.width - 1; ++x)
         {
             const auto actual = pixels.getPixelColour (x, row);
-            const auto ok = coverage == 0.0 ? actual == base : isWhiteOver (actual, base, coverage);
+            const auto ok = coverage > 0.0 ? isWhiteOver (actual, base, coverage) : actual == base;
 
             if (! ok)
             {
@@ -315,7 +330,6 @@ TEST_F (MeterDrawingTest, PeakScaleNumbersAboveZeroHaveNoPlusSign)
     auto& e = openEditor();
     const auto image = snapshot();
     const auto& bar = e.getBars()[3];
-    const auto font = juce::Font (11.0f);
 
     const struct
     {
@@ -334,8 +348,8 @@ TEST_F (MeterDrawingTest, PeakScaleNumbersAboveZeroHaveNoPlusSign)
         ASSERT_GT (ink.count, 5);
 
         const auto boxRight = bar.x - 5;
-        const auto width = font.getStringWidthFloat (n.text);
-        const auto widthWithPlus = font.getStringWidthFloat (juce::String ("+") + n.text);
+        const auto width = scaleTextWidth (n.text);
+        const auto widthWithPlus = scaleTextWidth (juce::String ("+") + n.text);
 
         EXPECT_GE (ink.left, (int) std::floor (boxRight - width) - 1);
         EXPECT_GT (ink.left, (int) std::ceil (boxRight - widthWithPlus) + 1);

@@ -1,6 +1,7 @@
 #include "EditorTestFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -154,8 +155,9 @@ TEST_F (EditorTest, RefreshWritesEachReadingWithOneDecimalAndUnit)
             SCOPED_TRACE (c.texts[i]);
             EXPECT_EQ (label (i + 4).getText(), c.texts[i]);
 
+            // The bar keeps the reading as it is, NaN included: compared bit for bit.
             const auto copied = e.getBars()[(size_t) i].valueDb;
-            EXPECT_TRUE (copied == c.readings[i] || (std::isnan (copied) && std::isnan (c.readings[i])));
+            EXPECT_EQ (std::memcmp (&copied, &c.readings[i], sizeof copied), 0) << copied;
         }
     }
 }

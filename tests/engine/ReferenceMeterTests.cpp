@@ -168,9 +168,9 @@ TEST_P (MatchesThePlainComputation, OnALongRunOfMixedBlocks)
 INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, MatchesThePlainComputation,
                           ::testing::Values (RunCase { 48000.0, 2, true }, RunCase { 48000.0, 1, false },
                                              RunCase { 44100.0, 2, false }, RunCase { 96000.0, 5, true }),
-                          [] (const auto& info)
+                          [] (const auto& testCase)
                           {
-                              return std::to_string (static_cast<int> (info.param.rate)) + "Hz_"
-                                     + std::to_string (info.param.numChannels) + "ch"
-                                     + (info.param.denormalsOff ? "_denormalsOff" : "");
+                              return std::to_string (static_cast<int> (testCase.param.rate)) + "Hz_"
+                                     + std::to_string (testCase.param.numChannels) + "ch"
+                                     + (testCase.param.denormalsOff ? "_denormalsOff" : "");
                           });
