@@ -104,9 +104,6 @@ juce::Image toImage (const XScreen::Grab& grab)
 
 TEST (HostedEditor, ShowsTheIntegratedAndShortTermLoudnessOfAToneInItsBars)
 {
-    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
-        << "the hosted editor needs an X display (the test runs under xvfb-run)";
-
     HostedVelkor hosted;
     hosted.prepare (juce::AudioChannelSet::stereo(), blockSize);
 

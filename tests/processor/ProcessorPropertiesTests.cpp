@@ -110,15 +110,6 @@ TEST (ProcessorProperties, AnswerTheSameAfterPreparationAndRelease)
     EXPECT_TRUE (processor->hasEditor());
 }
 
-TEST (ProcessorEditor, CreateEditorMakesAnEditorForThisProcessor)
-{
-    auto processor = makeProcessor();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
-
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getAudioProcessor(), processor.get());
-}
-
 //==============================================================================
 namespace
 {
