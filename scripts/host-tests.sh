@@ -10,5 +10,5 @@ ensure_packages "${VELKOR_BUILD_PACKAGES[@]}" "${VELKOR_TEST_PACKAGES[@]}" "${VE
 build_dir="$VELKOR_ROOT/build/tests"
 cmake -S "$VELKOR_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVELKOR_BUILD_HOST_TESTS=ON
 cmake --build "$build_dir" --target VelkorHostTests -j "$VELKOR_JOBS"
-ctest --test-dir "$build_dir" --output-on-failure -j "$VELKOR_JOBS" -L host
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$VELKOR_JOBS" -L host
 echo "Screenshot of the hosted editor: $build_dir/hosttests/hosted-editor.png"

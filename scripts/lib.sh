@@ -12,16 +12,17 @@ VELKOR_BUILD_PACKAGES=(
     libpng-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core fontconfig-config
 )
+# The tests, including the private virtual X display of those that make components.
 VELKOR_TEST_PACKAGES=(
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev xvfb
 )
 # The sanitizer runtimes (normally already there with GCC).
 VELKOR_SANITIZER_PACKAGES=(
     libasan8 libubsan1 libtsan2
 )
-# The host-level tests: a virtual X display for the hosted editor (xvfb-run needs xauth).
+# The host-level tests: a virtual X display for the hosted plug-in and its editor.
 VELKOR_HOST_TEST_PACKAGES=(
-    xvfb xauth
+    xvfb
 )
 # The Windows x64 cross-build (MinGW-w64; dpkg-dev unpacks the image libraries' source
 # packages), and what runs its module under Wine.
@@ -43,6 +44,12 @@ run_as_root()
     fi
 }
 
+# Installing needs root or sudo; without either, say what to install and stop.
+can_install_packages()
+{
+    [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1
+}
+
 # Installs whichever of the given Debian packages are missing; quiet when none is.
 ensure_packages()
 {
@@ -54,6 +61,10 @@ ensure_packages()
         fi
     done
     [ "${#missing[@]}" -eq 0 ] && return 0
+    if ! can_install_packages; then
+        echo "error: missing Debian packages; install them as root or through sudo: apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
     echo "Installing Debian packages: ${missing[*]}"
     run_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     run_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

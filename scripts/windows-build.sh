@@ -13,14 +13,21 @@ module_dir="$windows_dir/module"
 velkor_windows_fetch_sources "$deps_dir"
 velkor_windows_build_deps "$deps_dir"
 
-juce_dir="$(find /usr/lib -maxdepth 3 -type d -path '*/cmake/JUCE-*' | sort | tail -n 1)"
+# Debian's JUCE 7, unless VELKOR_JUCE_DIR names a checkout (JUCE 8 has no MinGW support, which
+# the configuration says).
+juce_options=()
+if [ -n "${VELKOR_JUCE_DIR:-}" ]; then
+    juce_options=(-DVELKOR_JUCE_DIR="$VELKOR_JUCE_DIR")
+else
+    juce_options=(-DVELKOR_JUCE_DIR= -DJUCE_DIR="$(find /usr/lib -maxdepth 3 -type d -path '*/cmake/JUCE-*' | sort | tail -n 1)")
+fi
 # Release only: MinGW's linker takes very long over JUCE's debug information.
 cmake -S "$VELKOR_ROOT" -B "$module_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$VELKOR_WINDOWS_TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PROJECT_Velkor_INCLUDE="$VELKOR_WINDOWS_DIR/VelkorWindows.cmake" \
     -DVELKOR_WINDOWS_DEPS_PREFIX="$deps_dir/prefix" \
-    -DJUCE_DIR="$juce_dir" \
+    "${juce_options[@]}" \
     -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCHMARKS=OFF
 cmake --build "$module_dir" -j "$VELKOR_JOBS" --target Velkor_VST3
 
