@@ -1,6 +1,7 @@
 #pragma once
 
-#include <random>
+#include "tests/support/TestSignals.h"
+
 #include <vector>
 
 namespace benchsignals
@@ -11,16 +12,8 @@ constexpr int signalFrames = 1 << 16;
 // Stereo white noise, long enough that every block reads fresh samples.
 inline const std::vector<std::vector<float>>& stereoNoise()
 {
-    static const auto signal = []
-    {
-        std::mt19937 rng (1234);
-        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-        std::vector<std::vector<float>> channels (2, std::vector<float> (signalFrames));
-        for (auto& c : channels)
-            for (auto& s : c)
-                s = dist (rng);
-        return channels;
-    }();
+    static const std::vector<std::vector<float>> signal { testsignals::noise (signalFrames, 0.5f, 1),
+                                                          testsignals::noise (signalFrames, 0.5f, 2) };
     return signal;
 }
 

@@ -1,32 +1,20 @@
 #include "HostedVelkor.h"
 #include "SavedState.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 
 namespace
 {
-// Noise over the whole range, with the values a careless copy or gain stage would alter:
-// signed zeros, subnormals, full scale.
-juce::AudioBuffer<float> awkwardSignal (int channels, int samples, juce::Random& random)
+// A stereo block of a 1 kHz tone, starting at sample startSample of the tone.
+juce::AudioBuffer<float> toneBlock (float amplitude, int startSample)
 {
-    static const float specials[] = { 0.0f, -0.0f, 1.0e-40f, -1.0e-40f, FLT_MIN, 1.0f, -1.0f, 1.0e-6f };
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (c, i, random.nextInt (8) == 0 ? specials[random.nextInt (8)] : random.nextFloat() * 2.0f - 1.0f);
-    return buffer;
-}
-
-juce::AudioBuffer<float> sine (int channels, int samples, float amplitude, int startSample)
-{
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (c, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (startSample + i) / HostedVelkor::sampleRate));
-    return buffer;
+    return testsignals::bufferOf (2, [amplitude, startSample] (int)
+    {
+        return testsignals::sine (1000.0, amplitude, HostedVelkor::sampleRate, HostedVelkor::maxBlockSize, startSample);
+    });
 }
 
 ::testing::AssertionResult sameBits (const juce::AudioBuffer<float>& expected, const juce::AudioBuffer<float>& actual)
@@ -64,11 +52,11 @@ TEST_P (HostedAudio, PassesEveryBlockLengthBitExact)
     HostedVelkor hosted;
     hosted.prepare (juce::AudioChannelSet::canonicalChannelSet (channels));
 
-    juce::Random random (channels);
+    auto seed = 0u;
     for (const auto length : { 1, 7, 64, 511, HostedVelkor::maxBlockSize, 100, 1, HostedVelkor::maxBlockSize })
     {
         SCOPED_TRACE (length);
-        const auto input = awkwardSignal (channels, length, random);
+        const auto input = testsignals::bufferOf (channels, [length, &seed] (int) { return testsignals::awkward (length, seed++); });
         EXPECT_TRUE (sameBits (input, process (hosted, input)));
     }
 }
@@ -82,11 +70,9 @@ TEST (HostedAudioPath, SilenceAfterALoudPassageComesOutAsExactZeros)
     hosted.prepare (juce::AudioChannelSet::stereo());
 
     for (int block = 0; block < 100; ++block)
-        process (hosted, sine (2, HostedVelkor::maxBlockSize, 1.0f, block * HostedVelkor::maxBlockSize));
+        process (hosted, toneBlock (1.0f, block * HostedVelkor::maxBlockSize));
 
-    const juce::AudioBuffer<float> silence (2, HostedVelkor::maxBlockSize);
-    juce::AudioBuffer<float> zeros (silence);
-    zeros.clear();
+    const auto zeros = testsignals::constantBlock (2, HostedVelkor::maxBlockSize, 0.0f);
     for (int block = 0; block < 200; ++block)
         ASSERT_TRUE (sameBits (zeros, process (hosted, zeros))) << "block " << block;
 
@@ -105,7 +91,7 @@ TEST (HostedAudioPath, BypassPassesAudioAndLeavesTheSavedPeakAlone)
     bypass->setValueNotifyingHost (1.0f);
     for (int block = 0; block < 20; ++block)
     {
-        const auto input = sine (2, HostedVelkor::maxBlockSize, 0.5f, block * HostedVelkor::maxBlockSize);
+        const auto input = toneBlock (0.5f, block * HostedVelkor::maxBlockSize);
         ASSERT_TRUE (sameBits (input, process (hosted, input))) << "block " << block;
     }
     const auto bypassedState = hosted.getComponentState();
@@ -116,7 +102,7 @@ TEST (HostedAudioPath, BypassPassesAudioAndLeavesTheSavedPeakAlone)
         << "the stored trailer does not record the bypass";
 
     bypass->setValueNotifyingHost (0.0f);
-    const auto input = sine (2, HostedVelkor::maxBlockSize, 0.5f, 0);
+    const auto input = toneBlock (0.5f, 0);
     EXPECT_TRUE (sameBits (input, process (hosted, input)));
     EXPECT_GT (savedPeakLevel (hosted), -70.0f);
 }

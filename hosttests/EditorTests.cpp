@@ -2,6 +2,7 @@
 #include "XScreen.h"
 #include "engine/LoudnessMeter.h"
 #include "processor/VelkorMeterSettings.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,14 @@ const juce::Colour hostBackground (0xFF3050A0);
 const juce::Colour editorBackground (0xFF000000);
 const juce::Colour barBox (0xFF555555);
 
-void fillTone (juce::AudioBuffer<float>& buffer, int block)
+// Block number block of the 1 kHz tone, on both channels.
+juce::AudioBuffer<float> toneBlock (int block)
 {
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, (block < loudBlocks ? loudAmplitude : steadyAmplitude) * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (block * blockSize + i) / HostedVelkor::sampleRate));
+    const auto amplitude = block < loudBlocks ? loudAmplitude : steadyAmplitude;
+    return testsignals::bufferOf (2, [block, amplitude] (int)
+    {
+        return testsignals::sine (1000.0, amplitude, HostedVelkor::sampleRate, blockSize, static_cast<int64_t> (block) * blockSize);
+    });
 }
 
 struct Readings
@@ -43,10 +47,9 @@ Readings predictReadings()
 {
     LoudnessMeter meter (HostedVelkor::sampleRate, velkorMeterSettings());
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
     for (int block = 0; block < blockCount; ++block)
     {
-        fillTone (buffer, block);
+        const auto buffer = toneBlock (block);
         meter.processBlock (buffer.getArrayOfReadPointers(), 2, blockSize);
     }
     return { meter.getIntegratedLufs(), meter.getShortTermLufs() };
@@ -122,11 +125,10 @@ TEST (HostedEditor, ShowsTheIntegratedAndShortTermLoudnessOfAToneInItsBars)
     std::atomic<bool> fed { false };
     std::thread audio ([&hosted, &fed]
     {
-        juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         for (int block = 0; block < blockCount; ++block)
         {
-            fillTone (buffer, block);
+            auto buffer = toneBlock (block);
             hosted.plugin().processBlock (buffer, midi);
             if (block % 40 == 0)
                 std::this_thread::sleep_for (std::chrono::milliseconds (20));

@@ -1,4 +1,5 @@
 #include "EditorTestFixture.h"
+#include "support/TestSignals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,8 +136,8 @@ struct FillCase
 // every scale.
 TEST_F (MeterDrawingTest, FillHeightFollowsTheLogarithmicMappingOnEveryBar)
 {
-    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
-    constexpr auto inf = std::numeric_limits<float>::infinity();
+    using testsignals::infinity;
+    using testsignals::notANumber;
 
     const FillCase cases[] = {
         { 0, -23.0f, 345 },    // fill from row 135 down
@@ -146,15 +147,15 @@ TEST_F (MeterDrawingTest, FillHeightFollowsTheLogarithmicMappingOnEveryBar)
         { 0, 5.0f, 380 },      // above the maximum: the whole box
         { 1, -20.0f, 350 },
         { 1, 0.0f, 380 },
-        { 1, nan, 0 },
+        { 1, notANumber, 0 },
         { 2, -18.0f, 347 },
         { 2, -60.0f, 0 },
-        { 2, -inf, 0 },
+        { 2, -infinity, 0 },
         { 2, 5.0f, 380 },
         { 3, 0.0f, 364 },      // 0 is below the peak scale's +12
         { 3, -6.0f, 354 },
         { 3, 15.0f, 380 },
-        { 3, inf, 380 },
+        { 3, infinity, 380 },
         { 3, -60.0f, 0 },
     };
 

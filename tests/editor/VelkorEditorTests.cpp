@@ -1,8 +1,8 @@
 #include "EditorTestFixture.h"
+#include "support/TestSignals.h"
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -128,8 +128,8 @@ TEST_F (EditorTest, LayoutAtSmallSizesKeepsUnclampedValues)
 // Each read-out shows its own bar's reading, so the four readings in a row differ.
 TEST_F (EditorTest, RefreshWritesEachReadingWithOneDecimalAndUnit)
 {
-    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
-    constexpr auto inf = std::numeric_limits<float>::infinity();
+    using testsignals::infinity;
+    using testsignals::notANumber;
 
     struct Case
     {
@@ -140,7 +140,7 @@ TEST_F (EditorTest, RefreshWritesEachReadingWithOneDecimalAndUnit)
     const Case cases[] = {
         { { -70.0f, -23.0f, -0.03f, 1234.56f }, { "-70.0 dB", "-23.0 dB", "-0.0 dB", "1234.6 dB" } },
         { { -18.25f, 0.0f, -120.0f, 6.04f }, { "-18.2 dB", "0.0 dB", "-120.0 dB", "6.0 dB" } },
-        { { nan, inf, -inf, -6.0f }, { "nan dB", "inf dB", "-inf dB", "-6.0 dB" } },
+        { { notANumber, infinity, -infinity, -6.0f }, { "nan dB", "inf dB", "-inf dB", "-6.0 dB" } },
     };
 
     auto& e = openEditor();

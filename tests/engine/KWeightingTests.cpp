@@ -1,10 +1,11 @@
-#include "TestSignals.h"
+#include "engine/LoudnessMeter.h"
+#include "processor/VelkorMeterSettings.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
 #include <cstring>
-#include <limits>
 
 #if JUCE_INTEL
  #include <xmmintrin.h>
@@ -48,7 +49,7 @@ bool statesAreZero (const std::array<BiquadState, 2>& s)
 
 TEST (KWeighting, CoefficientsAt48kAreTheTableValuesBitForBit)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     const auto& s1 = meter.getStage1();
     const auto& s2 = meter.getStage2();
 
@@ -71,7 +72,7 @@ TEST (KWeighting, ResponseAt48kMatchesTheStandardCurve)
                             { 200, 0.0, -0.3 }, { 500, 0.0, 0.0 },  { 1000, 0.7, 0.0 }, { 1500, 2.0, 0.0 },
                             { 2000, 3.0, 0.0 }, { 3000, 3.8, 0.0 }, { 5000, 4.0, 0.0 }, { 10000, 4.0, 0.0 },
                             { 23999, 4.0, 0.0 } };
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
 
     for (const auto& p : curve)
     {
@@ -89,8 +90,8 @@ class KWeightingAtRate : public ::testing::TestWithParam<double>
 TEST_P (KWeightingAtRate, EachStageFollowsThe48kResponseWithinTwoHundredthsOfADecibel)
 {
     const auto rate = GetParam();
-    LoudnessMeter reference (48000.0, standardSettings());
-    LoudnessMeter meter (rate, standardSettings());
+    LoudnessMeter reference (48000.0, velkorMeterSettings());
+    LoudnessMeter meter (rate, velkorMeterSettings());
     ASSERT_FALSE (meter.getHasError());
 
     for (const double hz : { 20.0, 38.0, 60.0, 100.0, 200.0, 500.0, 1000.0, 1500.0, 2000.0, 3000.0, 5000.0, 10000.0 })
@@ -107,8 +108,8 @@ TEST_P (KWeightingAtRate, ReferenceToneReadsMinus23AndTheSameAsAt48k)
     // A 1 kHz sine of peak 0.1, one second, mono: the calibration point of the standard.
     const auto rate = GetParam();
     const auto samples = static_cast<int> (rate);
-    LoudnessMeter meter (rate, standardSettings());
-    LoudnessMeter reference (48000.0, standardSettings());
+    LoudnessMeter meter (rate, velkorMeterSettings());
+    LoudnessMeter reference (48000.0, velkorMeterSettings());
 
     const auto loudness = loudnessOf (meter, Block ({ sine (1000.0, 0.1, rate, samples) }));
     const auto at48k = loudnessOf (reference, Block ({ sine (1000.0, 0.1, 48000.0, 48000) }));
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P (AcceptedRates, KWeightingAtRate,
 
 TEST (BlockLoudness, SilenceYieldsTheAbsoluteGateAndLeavesStatesAtZero)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     const Block silence ({ std::vector<float> (512, 0.0f), std::vector<float> (512, 0.0f) });
 
     EXPECT_EQ (loudnessOf (meter, silence), -70.0f);
@@ -131,7 +132,7 @@ TEST (BlockLoudness, SilenceYieldsTheAbsoluteGateAndLeavesStatesAtZero)
 
 TEST (BlockLoudness, OneSampleGivesTheSquareOfStageOneGain)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     const auto b0 = meter.getStage1().b0;
     const auto expected = static_cast<float> (10.0 * std::log10 (b0 * b0) - 0.691);
 
@@ -142,7 +143,7 @@ TEST (BlockLoudness, SilenceThresholdIncludesOneTrillionth)
 {
     // The largest one-sample input whose filtered square is at most 1e-12 reads as the gate; the
     // next float up lands just above the threshold, far below the gate.
-    LoudnessMeter probe (48000.0, standardSettings());
+    LoudnessMeter probe (48000.0, velkorMeterSettings());
     const auto b0 = probe.getStage1().b0;
     const auto squareOf = [b0] (float x) { const auto y = b0 * static_cast<double> (x); return y * y; };
 
@@ -152,24 +153,24 @@ TEST (BlockLoudness, SilenceThresholdIncludesOneTrillionth)
     while (squareOf (std::nextafter (x, 1.0f)) <= 1.0e-12)
         x = std::nextafter (x, 1.0f);
 
-    LoudnessMeter atThreshold (48000.0, standardSettings());
+    LoudnessMeter atThreshold (48000.0, velkorMeterSettings());
     EXPECT_EQ (loudnessOf (atThreshold, Block ({ std::vector<float> { x } })), -70.0f);
 
-    LoudnessMeter aboveThreshold (48000.0, standardSettings());
+    LoudnessMeter aboveThreshold (48000.0, velkorMeterSettings());
     EXPECT_NEAR (loudnessOf (aboveThreshold, Block ({ std::vector<float> { std::nextafter (x, 1.0f) } })), -120.691f, 1e-3f);
 }
 
 TEST (BlockLoudness, ChannelsThreeAndFourWeigh141AndAllOthersOne)
 {
     const auto tone = sine (1000.0, 0.1, 48000.0, 4800);
-    LoudnessMeter mono (48000.0, standardSettings());
+    LoudnessMeter mono (48000.0, velkorMeterSettings());
     const auto monoLoudness = loudnessOf (mono, Block ({ tone }));
 
     for (int loudChannel = 0; loudChannel < 7; ++loudChannel)
     {
         std::vector<std::vector<float>> channels (7, std::vector<float> (tone.size(), 0.0f));
         channels[static_cast<size_t> (loudChannel)] = tone;
-        LoudnessMeter meter (48000.0, standardSettings());
+        LoudnessMeter meter (48000.0, velkorMeterSettings());
 
         const auto expectedDb = (loudChannel == 3 || loudChannel == 4) ? 10.0 * std::log10 (1.41) : 0.0;
         EXPECT_NEAR (loudnessOf (meter, Block (channels)) - monoLoudness, expectedDb, 1e-4) << "channel " << loudChannel;
@@ -179,8 +180,8 @@ TEST (BlockLoudness, ChannelsThreeAndFourWeigh141AndAllOthersOne)
 TEST (BlockLoudness, StereoEnergiesAddRatherThanAverage)
 {
     const auto tone = sine (997.0, 0.25, 48000.0, 9600);
-    LoudnessMeter mono (48000.0, standardSettings());
-    LoudnessMeter stereo (48000.0, standardSettings());
+    LoudnessMeter mono (48000.0, velkorMeterSettings());
+    LoudnessMeter stereo (48000.0, velkorMeterSettings());
 
     EXPECT_NEAR (loudnessOf (stereo, Block ({ tone, tone })) - loudnessOf (mono, Block ({ tone })),
                  10.0 * std::log10 (2.0), 1e-4);
@@ -188,7 +189,7 @@ TEST (BlockLoudness, StereoEnergiesAddRatherThanAverage)
 
 TEST (BlockLoudness, SilentChannelStaysExactlyZeroBesideALoudOne)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     const Block block ({ std::vector<float> (256, 0.0f), noise (256, 0.9f, 1) });
 
     loudnessOf (meter, block);
@@ -203,13 +204,13 @@ TEST (BlockLoudness, SplittingASignalIntoBlocksChangesNoFilteredSample)
     const auto right = noise (5000, 0.3f, 3);
     const std::vector<std::vector<float>> whole { left, right, left };
 
-    LoudnessMeter inOne (48000.0, standardSettings());
+    LoudnessMeter inOne (48000.0, velkorMeterSettings());
     loudnessOf (inOne, Block (whole));
 
     for (const auto& lengths : { std::vector<int> { 1, 1, 4998 }, std::vector<int> { 7, 64, 300, 4096, 533 },
                                  std::vector<int> { 2500, 2500 } })
     {
-        LoudnessMeter inPieces (48000.0, standardSettings());
+        LoudnessMeter inPieces (48000.0, velkorMeterSettings());
         int start = 0;
         for (const auto n : lengths)
         {
@@ -225,7 +226,7 @@ TEST (BlockLoudness, SplittingASignalIntoBlocksChangesNoFilteredSample)
     }
 
     // A channel filtered beside another ends exactly where it ends when filtered alone.
-    LoudnessMeter alone (48000.0, standardSettings());
+    LoudnessMeter alone (48000.0, velkorMeterSettings());
     loudnessOf (alone, Block ({ right }));
     EXPECT_TRUE (sameStates (alone.getFilterState (0), inOne.getFilterState (1)));
 }
@@ -236,7 +237,7 @@ class NonFiniteInput : public ::testing::TestWithParam<float>
 
 TEST_P (NonFiniteInput, PoisonsEveryLaterBlockUntilReset)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     auto samples = noise (512, 0.5f, 4);
     samples[100] = GetParam();
 
@@ -249,13 +250,11 @@ TEST_P (NonFiniteInput, PoisonsEveryLaterBlockUntilReset)
 }
 
 INSTANTIATE_TEST_SUITE_P (NaNAndInfinities, NonFiniteInput,
-                          ::testing::Values (std::numeric_limits<float>::quiet_NaN(),
-                                             std::numeric_limits<float>::infinity(),
-                                             -std::numeric_limits<float>::infinity()));
+                          ::testing::Values (notANumber, infinity, -infinity));
 
 TEST (BlockLoudness, RefusedRateHasZeroCoefficientsAndReadsEveryBlockAsTheGate)
 {
-    LoudnessMeter meter (32000.0, standardSettings());
+    LoudnessMeter meter (32000.0, velkorMeterSettings());
     const auto& s1 = meter.getStage1();
     const auto& s2 = meter.getStage2();
     for (const auto c : { s1.b0, s1.b1, s1.b2, s1.a1, s1.a2, s2.b0, s2.b1, s2.b2, s2.a1, s2.a2 })
@@ -266,7 +265,7 @@ TEST (BlockLoudness, RefusedRateHasZeroCoefficientsAndReadsEveryBlockAsTheGate)
 
 TEST (BlockLoudness, ScratchStartsAt2048AndGrowsToTheLongestBlockOnly)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     EXPECT_EQ (meter.getScratchSize(), 2048u);
 
     loudnessOf (meter, Block ({ noise (1024, 0.5f, 8) }));
@@ -280,7 +279,7 @@ TEST (BlockLoudness, ScratchStartsAt2048AndGrowsToTheLongestBlockOnly)
 #if JUCE_INTEL
 TEST (BlockLoudness, CallersFloatingPointModeIsRestored)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     const Block block ({ noise (256, 0.5f, 12), noise (256, 0.5f, 13) });
 
     const auto before = _mm_getcsr();

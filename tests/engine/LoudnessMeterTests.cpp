@@ -1,4 +1,6 @@
-#include "TestSignals.h"
+#include "engine/LoudnessMeter.h"
+#include "processor/VelkorMeterSettings.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +28,16 @@ double powerMeanLufs (const std::vector<LoudnessHistoryEntry>& entries, Predicat
     return 10.0 * std::log10 (sum / count);
 }
 
+// A 1 kHz sine whose block loudness at the given rate is close to the target (1 s blocks): a
+// peak of 0.1 reads -23 LUFS.
+std::vector<float> toneAtLoudness (double targetLufs, double sampleRate, int numSamples)
+{
+    return sine (1000.0, 0.1 * std::pow (10.0, (targetLufs + 23.0) / 20.0), sampleRate, numSamples);
+}
+
 // A meter fed one-second 1 kHz tones whose block loudness is close to each listed value.
 std::unique_ptr<LoudnessMeter> meterWithBlocksAt (std::initializer_list<double> lufs,
-                                                  LoudnessMeterSettings settings = standardSettings())
+                                                  LoudnessMeterSettings settings = velkorMeterSettings())
 {
     auto meter = std::make_unique<LoudnessMeter> (48000.0, settings);
     for (const auto l : lufs)
@@ -39,7 +48,7 @@ std::unique_ptr<LoudnessMeter> meterWithBlocksAt (std::initializer_list<double> 
 
 TEST (LoudnessMeter, ConstructionRecordsTheRateAndStartsAtMinus70)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     EXPECT_FALSE (meter.getHasError());
     EXPECT_TRUE (meter.getLastError().isEmpty());
     EXPECT_EQ (meter.getSampleRate(), 48000.0);
@@ -61,7 +70,7 @@ TEST (LoudnessMeter, RateLimitsAreInclusive)
 
     for (const auto& c : cases)
     {
-        LoudnessMeter meter (c.rate, standardSettings());
+        LoudnessMeter meter (c.rate, velkorMeterSettings());
         EXPECT_EQ (meter.getHasError(), c.refused) << c.rate;
         EXPECT_EQ (meter.getLastError(), juce::String (c.text)) << c.rate;
         EXPECT_EQ (meter.getScratchSize(), c.refused ? 0u : 2048u) << c.rate;
@@ -70,7 +79,7 @@ TEST (LoudnessMeter, RateLimitsAreInclusive)
 
 TEST (LoudnessMeter, RefusedRateRefusesBlocksUntilResetThenStaysAtMinus70)
 {
-    LoudnessMeter meter (32000.0, standardSettings());
+    LoudnessMeter meter (32000.0, velkorMeterSettings());
     const Block loud ({ noise (1024, 1.0f, 1), noise (1024, 1.0f, 2) });
 
     feed (meter, loud);
@@ -97,7 +106,7 @@ TEST (LoudnessMeter, InvalidBlockFreezesEverythingUntilReset)
 
     for (const auto& c : cases)
     {
-        LoudnessMeter meter (48000.0, standardSettings());
+        LoudnessMeter meter (48000.0, velkorMeterSettings());
         feed (meter, Block ({ samples }));
         const auto shortTerm = meter.getShortTermLufs();
         const auto integrated = meter.getIntegratedLufs();
@@ -125,7 +134,7 @@ TEST (LoudnessMeter, InvalidBlockFreezesEverythingUntilReset)
 
 TEST (LoudnessMeter, FirstLoudBlockGivesBothResults)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     feed (meter, Block ({ noise (4800, 0.3f, 5) }));
 
     const auto block = meter.getHistory().back().loudnessLufs;
@@ -138,7 +147,7 @@ TEST (LoudnessMeter, FirstLoudBlockGivesBothResults)
 
 TEST (LoudnessMeter, SilentBlocksFailTheStrictGate)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     for (int i = 0; i < 20; ++i)
         feed (meter, Block ({ std::vector<float> (512, 0.0f), std::vector<float> (512, 0.0f) }));
 
@@ -166,7 +175,7 @@ TEST (LoudnessMeter, SecondPassIgnoresTheAbsoluteGate)
     EXPECT_NEAR (meter->getIntegratedLufs(), -67.2, 0.1);
 
     // Silent blocks, stored at exactly -70, enter pass 2 when the first pass is below -60.
-    LoudnessMeter withSilence (48000.0, standardSettings());
+    LoudnessMeter withSilence (48000.0, velkorMeterSettings());
     feed (withSilence, Block ({ std::vector<float> (48000, 0.0f) }));
     feed (withSilence, Block ({ toneAtLoudness (-65.0, 48000.0, 48000) }));
     ASSERT_EQ (withSilence.getHistory().front().loudnessLufs, -70.0f);
@@ -177,7 +186,7 @@ TEST (LoudnessMeter, SecondPassIgnoresTheAbsoluteGate)
 
 TEST (LoudnessMeter, GatingDisabledPinsIntegratedAtTheGateOnly)
 {
-    auto settings = standardSettings();
+    auto settings = velkorMeterSettings();
     settings.gatingEnabled = false;
     const auto meter = meterWithBlocksAt ({ -20.0, -30.0 }, settings);
 
@@ -187,7 +196,7 @@ TEST (LoudnessMeter, GatingDisabledPinsIntegratedAtTheGateOnly)
 
 TEST (LoudnessMeter, BlocksOfDifferentLengthsWeighTheSame)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     feed (meter, Block ({ toneAtLoudness (-20.0, 48000.0, 48000) }));
     feed (meter, Block ({ toneAtLoudness (-26.0, 48000.0, 4800) }));
 
@@ -216,7 +225,7 @@ TEST (LoudnessMeter, ResetStartsANewMeasurementAtOnce)
 TEST (LoudnessMeter, ShortTermWindowIncludesTheEntryExactlyThreeSecondsOld)
 {
     // 1000-sample blocks at 48 kHz: the first block is 144000 samples old at block 145.
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     const auto quiet = toneAtLoudness (-40.0, 48000.0, 1000);
     feed (meter, Block ({ toneAtLoudness (-10.0, 48000.0, 1000) }));
     for (int i = 1; i < 145; ++i)
@@ -236,7 +245,7 @@ TEST (LoudnessMeter, LongBlocksMakeTheHistorySawTooth)
 {
     // 512-sample blocks at 48 kHz: each time the history reaches 1000 entries the entries older
     // than 3.3 s (158400 samples) go, leaving 310.
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     std::vector<size_t> sizes;
     int64_t oldestAfterFirstPrune = -1;
     for (int i = 0; i < 2400; ++i)
@@ -266,7 +275,7 @@ TEST (LoudnessMeter, ShortBlocksKeepTheLastThousand)
 {
     // 128-sample blocks: 3.3 s never passes within 1000 blocks, so the cap alone bounds the history
     // and the short-term loudness covers only 2.67 s.
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     for (int i = 0; i < 1500; ++i)
         feed (meter, Block ({ noise (128, i < 500 ? 0.9f : 0.05f, (unsigned) i) }));
 
@@ -278,7 +287,7 @@ TEST (LoudnessMeter, ShortBlocksKeepTheLastThousand)
 
 TEST (LoudnessMeter, HistoryStorageIsReservedUpFront)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     ASSERT_GE (meter.getHistory().capacity(), 1000u);
     const auto* storage = meter.getHistory().data();
 
@@ -293,11 +302,11 @@ TEST (LoudnessMeter, HistoryStorageIsReservedUpFront)
 
 TEST (LoudnessMeter, NotANumberEntriesEnterNoMean)
 {
-    LoudnessMeter meter (48000.0, standardSettings());
+    LoudnessMeter meter (48000.0, velkorMeterSettings());
     feed (meter, Block ({ noise (4800, 0.5f, 7) }));
     const auto finite = meter.getHistory().back().loudnessLufs;
     auto poisoned = noise (4800, 0.5f, 8);
-    poisoned[10] = std::numeric_limits<float>::infinity();
+    poisoned[10] = infinity;
     feed (meter, Block ({ poisoned }));
     feed (meter, Block ({ noise (4800, 0.5f, 9) }));
 

@@ -1,9 +1,12 @@
-#include "TestSignals.h"
+#include "engine/LoudnessMeter.h"
+#include "processor/VelkorMeterSettings.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
+#include <random>
 
 using namespace testsignals;
 
@@ -139,8 +142,8 @@ TEST_P (MatchesThePlainComputation, OnALongRunOfMixedBlocks)
     if (denormalsOff)
         mode = std::make_unique<juce::ScopedNoDenormals>();
 
-    LoudnessMeter meter (rate, standardSettings());
-    PlainMeter plain (rate, standardSettings(), meter);
+    LoudnessMeter meter (rate, velkorMeterSettings());
+    PlainMeter plain (rate, velkorMeterSettings(), meter);
     std::mt19937 rng (static_cast<unsigned> (rate) + static_cast<unsigned> (numChannels));
     std::uniform_int_distribution<int> length (1, 3000);
     std::uniform_real_distribution<float> level (0.0f, 1.0f);

@@ -1,6 +1,7 @@
 // Counts every heap allocation and release made on the test thread while counting is on, by
 // replacing the C allocation functions (which operator new and JUCE's HeapBlock both reach).
 #include "ProcessorTestSupport.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +136,10 @@ TEST (ProcessorRealTime, SteadyBlocksAllocateNothingMonoAndStereo)
         auto processor = preparedWithChannels (numChannels, 48000.0, blockSize);
         ASSERT_EQ (processor->getTotalNumInputChannels(), numChannels);
 
-        juce::Random random (numChannels);
-        auto block = velkor_test::noiseBlock (numChannels, blockSize, random, 0.5f);
+        auto block = testsignals::bufferOf (numChannels, [] (int channel)
+        {
+            return testsignals::noise (blockSize, 0.5f, static_cast<unsigned> (channel));
+        });
         juce::MidiBuffer midi;
 
         // The first block creates the RMS window.
@@ -161,9 +164,9 @@ TEST (ProcessorRealTime, MixedBlockLengthsAllocateOnlyForTheLargestYetSeen)
 {
     auto processor = preparedWithChannels (2, 44100.0, 512);
     juce::MidiBuffer midi;
-    auto full = velkor_test::constantBlock (2, 512, 0.25f);
-    auto shorter = velkor_test::constantBlock (2, 100, 0.25f);
-    auto empty = velkor_test::constantBlock (2, 0, 0.0f);
+    auto full = testsignals::constantBlock (2, 512, 0.25f);
+    auto shorter = testsignals::constantBlock (2, 100, 0.25f);
+    auto empty = testsignals::constantBlock (2, 0, 0.0f);
 
     // Empty blocks put the meter into its error state; recording its text must not allocate either.
     processor->processBlock (full, midi);

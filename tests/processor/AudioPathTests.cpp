@@ -1,9 +1,9 @@
 #include "ProcessorTestSupport.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
+using namespace testsignals;
 using namespace velkor_test;
 
 namespace
@@ -340,7 +340,7 @@ TEST (ProcessorPeak, BlockPeakHasNoFloorBelowSilence)
 TEST (ProcessorPeak, DenormalSamplesCountAsSilence)
 {
     auto processor = preparedProcessor (48000.0, 64);
-    process (*processor, constantBlock (2, 64, -std::numeric_limits<float>::denorm_min() * 1000.0f));
+    process (*processor, constantBlock (2, 64, -smallestSubnormal * 1000.0f));
 
     EXPECT_EQ (processor->heldPeakDb.load(), -70.0f);
     EXPECT_EQ (processor->rmsDb.load(), -120.0f);
@@ -457,11 +457,10 @@ TEST (ProcessorPeak, ABlockWithoutSamplesCountsAsASilentPeak)
 TEST (ProcessorAudio, PassesTheBlockThroughBitExact)
 {
     auto processor = preparedProcessor (48000.0, 256);
-    juce::Random random (7);
-    auto block = noiseBlock (2, 256, random, 1.5f);
-    block.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
-    block.setSample (1, 4, std::numeric_limits<float>::infinity());
-    block.setSample (1, 5, std::numeric_limits<float>::denorm_min());
+    auto block = bufferOf (2, [] (int channel) { return noise (256, 1.5f, static_cast<unsigned> (7 + channel)); });
+    block.setSample (0, 3, notANumber);
+    block.setSample (1, 4, infinity);
+    block.setSample (1, 5, smallestSubnormal);
 
     juce::AudioBuffer<float> original;
     original.makeCopyOf (block);
@@ -537,8 +536,7 @@ TEST (ProcessorAudio, NonFiniteSamplesCountAsSilenceAndTheReadingsRecover)
     auto processor = preparedProcessor (48000.0, 64);
     processor->holdPeakEnabled = true;
 
-    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity() })
+    for (const auto bad : { notANumber, infinity, -infinity })
     {
         auto block = constantBlock (2, 64, 0.25f);
         block.setSample (0, 10, bad);
@@ -552,7 +550,7 @@ TEST (ProcessorAudio, NonFiniteSamplesCountAsSilenceAndTheReadingsRecover)
     // Three blocks of mean square 0.0625 x 126/128 among 2400 entries.
     EXPECT_NEAR (processor->rmsDb.load(), 10.0 * std::log10 (3.0 * 0.0625 * 126.0 / 128.0 / 2400.0), 1e-4);
 
-    auto allBad = constantBlock (2, 64, std::numeric_limits<float>::infinity());
+    auto allBad = constantBlock (2, 64, infinity);
     process (*processor, allBad);
     EXPECT_TRUE (allReadingsFinite (*processor));
 

@@ -1,9 +1,10 @@
 #include "ProcessorTestSupport.h"
+#include "processor/VelkorMeterSettings.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
+using namespace testsignals;
 using namespace velkor_test;
 
 namespace
@@ -35,12 +36,15 @@ struct ProcessorAndMeter
     void feed (juce::AudioBuffer<float>& block) { feed (block, block); }
 
     std::unique_ptr<VelkorProcessor> processor;
-    LoudnessMeter meter { rate, { -70.0, -10.0, -23.0, 0.4, 3.0, true } };
+    LoudnessMeter meter { rate, velkorMeterSettings() };
 };
 
 juce::AudioBuffer<float> toneBlock (int numChannels, int index, float amplitude = 0.1f)
 {
-    return sineBlock (numChannels, blockSize, rate, 1000.0, amplitude, static_cast<int64_t> (index) * blockSize);
+    return bufferOf (numChannels, [index, amplitude] (int)
+    {
+        return sine (1000.0, amplitude, rate, blockSize, static_cast<int64_t> (index) * blockSize);
+    });
 }
 } // namespace
 
@@ -77,8 +81,8 @@ TEST (ProcessorLoudness, NonFiniteSamplesReachTheMeterAsSilence)
 
         if (i % 10 == 3)
         {
-            block.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
-            block.setSample (1, 200, std::numeric_limits<float>::infinity());
+            block.setSample (0, 100, notANumber);
+            block.setSample (1, 200, infinity);
             cleaned.setSample (0, 100, 0.0f);
             cleaned.setSample (1, 200, 0.0f);
         }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace velkor_test
 {
@@ -38,48 +37,6 @@ inline std::unique_ptr<VelkorProcessor> makeProcessor()
 {
     LogCapture quiet;
     return std::make_unique<VelkorProcessor>();
-}
-
-inline juce::AudioBuffer<float> constantBlock (int numChannels, int numSamples, float value)
-{
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    for (auto channel = 0; channel < numChannels; ++channel)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), value, numSamples);
-
-    return buffer;
-}
-
-// A sine at the given frequency and amplitude, the same on every channel, starting at phase
-// startSample so that consecutive blocks join up.
-inline juce::AudioBuffer<float> sineBlock (int numChannels, int numSamples, double sampleRate,
-                                           double frequency, float amplitude, int64_t startSample = 0)
-{
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    for (auto i = 0; i < numSamples; ++i)
-    {
-        const auto phase = 2.0 * juce::MathConstants<double>::pi * frequency
-                         * static_cast<double> (startSample + i) / sampleRate;
-        const auto sample = amplitude * static_cast<float> (std::sin (phase));
-
-        for (auto channel = 0; channel < numChannels; ++channel)
-            buffer.setSample (channel, i, sample);
-    }
-
-    return buffer;
-}
-
-inline juce::AudioBuffer<float> noiseBlock (int numChannels, int numSamples, juce::Random& random,
-                                            float amplitude)
-{
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    for (auto channel = 0; channel < numChannels; ++channel)
-        for (auto i = 0; i < numSamples; ++i)
-            buffer.setSample (channel, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-
-    return buffer;
 }
 
 inline void process (VelkorProcessor& processor, juce::AudioBuffer<float>& buffer)

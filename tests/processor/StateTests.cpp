@@ -1,7 +1,9 @@
 #include "ProcessorTestSupport.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
+using namespace testsignals;
 using namespace velkor_test;
 
 namespace

@@ -1,5 +1,6 @@
 #include "editor/VelkorEditor.h"
 #include "processor/VelkorProcessor.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,13 @@ constexpr auto runTime = std::chrono::seconds (3);
 
 // A tone whose level changes from block to block, so that every reading keeps moving and the
 // hold flag keeps mattering.
-void fillBlock (juce::AudioBuffer<float>& buffer, int block)
+juce::AudioBuffer<float> toneBlock (int block)
 {
     const auto amplitude = 0.05f + 0.9f * (float) ((block * 7) % 11) / 10.0f;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * (block * blockSize + i) / sampleRate));
+    return testsignals::bufferOf (2, [block, amplitude] (int)
+    {
+        return testsignals::sine (997.0, amplitude, sampleRate, blockSize, static_cast<int64_t> (block) * blockSize);
+    });
 }
 
 juce::ToggleButton* findHoldToggle (juce::Component& editor)
@@ -53,11 +55,11 @@ TEST (Concurrency, AudioCallbackRunsAlongsideEditorRefreshHoldToggleAndStateCall
 
     std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (2, blockSize), original (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         for (int block = 0; ! stop; ++block)
         {
-            fillBlock (original, block);
+            const auto original = toneBlock (block);
             buffer.makeCopyOf (original, true);
             {
                 const juce::ScopedLock lock (processor.getCallbackLock());
