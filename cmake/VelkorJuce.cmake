@@ -15,15 +15,13 @@ if(VELKOR_JUCE_DIR)
                             "(expected its CMakeLists.txt and modules/juce_core)")
     endif()
     string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" VELKOR_JUCE_VERSION "${velkor_juce_version_line}")
+    if(MINGW AND VELKOR_JUCE_VERSION VERSION_GREATER_EQUAL 8)
+        message(FATAL_ERROR "JUCE ${VELKOR_JUCE_VERSION} has no MinGW support (JUCE 8 removed it): build the Windows module with JUCE 7")
+    endif()
     add_subdirectory("${velkor_juce_dir}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 else()
     find_package(JUCE CONFIG REQUIRED)
     set(VELKOR_JUCE_VERSION "${JUCE_VERSION}")
-endif()
-
-if(MINGW AND VELKOR_JUCE_VERSION VERSION_GREATER_EQUAL 8)
-    message(FATAL_ERROR "JUCE ${VELKOR_JUCE_VERSION} cannot build for Windows with MinGW (JUCE 8 removed "
-                        "MinGW support); build the Windows module with JUCE 7")
 endif()
 message(STATUS "Velkor: JUCE ${VELKOR_JUCE_VERSION}")
 

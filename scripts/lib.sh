@@ -16,6 +16,10 @@ VELKOR_BUILD_PACKAGES=(
 VELKOR_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev xvfb
 )
+# The formatting check (clang-format 14 on Debian 12).
+VELKOR_FORMAT_PACKAGES=(
+    clang-format
+)
 # The sanitizer runtimes (normally already there with GCC).
 VELKOR_SANITIZER_PACKAGES=(
     libasan8 libubsan1 libtsan2

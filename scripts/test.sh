@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the plug-in, its tests, its test host and benchmarks, and runs every test: the unit
-# tests and the host-level tests of the built module, then the same against each further JUCE
-# checkout in VELKOR_EXTRA_JUCE_DIRS, the sanitizer builds, and the Windows cross-build under
-# Wine (those two on the default JUCE only).
+# Checks the formatting, builds the plug-in, its tests, its test host and benchmarks, and runs
+# every test: the unit tests and the host-level tests of the built module, then the same against
+# each further JUCE checkout in VELKOR_EXTRA_JUCE_DIRS, the sanitizer builds, and the Windows
+# cross-build under Wine (those two on the default JUCE only).
 #
 #   VELKOR_EXTRA_JUCE_DIRS   JUCE checkouts (JUCE 7 or 8) separated by colons, each built in
 #                            build/with-<folder name>
@@ -10,6 +10,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 ensure_packages "${VELKOR_BUILD_PACKAGES[@]}" "${VELKOR_TEST_PACKAGES[@]}" "${VELKOR_HOST_TEST_PACKAGES[@]}"
+
+"$VELKOR_ROOT/scripts/check-format.sh"
 
 # One Release build serves the unit tests and the host that loads the built bundle.
 run_tests()

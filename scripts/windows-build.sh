@@ -5,6 +5,13 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$VELKOR_ROOT/windows/deps.sh"
 
+# JUCE 8 removed MinGW support; stop before anything is built.
+if [ -n "${VELKOR_JUCE_DIR:-}" ] \
+    && grep -qE '^project\(JUCE VERSION ([89]|[1-9][0-9]+)\.' "$VELKOR_JUCE_DIR/CMakeLists.txt" 2>/dev/null; then
+    echo "error: VELKOR_JUCE_DIR=$VELKOR_JUCE_DIR is JUCE 8, which has no MinGW support; the Windows build needs JUCE 7 (unset VELKOR_JUCE_DIR for Debian's)" >&2
+    exit 1
+fi
+
 ensure_packages "${VELKOR_WINDOWS_PACKAGES[@]}"
 
 windows_dir="$VELKOR_ROOT/build/windows"
@@ -13,8 +20,7 @@ module_dir="$windows_dir/module"
 velkor_windows_fetch_sources "$deps_dir"
 velkor_windows_build_deps "$deps_dir"
 
-# Debian's JUCE 7, unless VELKOR_JUCE_DIR names a checkout (JUCE 8 has no MinGW support, which
-# the configuration says).
+# Debian's JUCE 7, unless VELKOR_JUCE_DIR names a JUCE 7 checkout.
 juce_options=()
 if [ -n "${VELKOR_JUCE_DIR:-}" ]; then
     juce_options=(-DVELKOR_JUCE_DIR="$VELKOR_JUCE_DIR")
