@@ -68,10 +68,21 @@ TEST (KWeighting, CoefficientsAt48kAreTheTableValuesBitForBit)
 TEST (KWeighting, ResponseAt48kMatchesTheStandardCurve)
 {
     struct Point { double hz, stage1Db, stage2Db; };
-    const Point curve[] = { { 20, 0.0, -13.3 }, { 38, 0.0, -6.0 },  { 60, 0.0, -2.9 },  { 100, 0.0, -1.1 },
-                            { 200, 0.0, -0.3 }, { 500, 0.0, 0.0 },  { 1000, 0.7, 0.0 }, { 1500, 2.0, 0.0 },
-                            { 2000, 3.0, 0.0 }, { 3000, 3.8, 0.0 }, { 5000, 4.0, 0.0 }, { 10000, 4.0, 0.0 },
-                            { 23999, 4.0, 0.0 } };
+    const Point curve[] = {
+        { 20, 0.0, -13.3 },
+        { 38, 0.0, -6.0 },
+        { 60, 0.0, -2.9 },
+        { 100, 0.0, -1.1 },
+        { 200, 0.0, -0.3 },
+        { 500, 0.0, 0.0 },
+        { 1000, 0.7, 0.0 },
+        { 1500, 2.0, 0.0 },
+        { 2000, 3.0, 0.0 },
+        { 3000, 3.8, 0.0 },
+        { 5000, 4.0, 0.0 },
+        { 10000, 4.0, 0.0 },
+        { 23999, 4.0, 0.0 },
+    };
     LoudnessMeter meter (48000.0, velkorMeterSettings());
 
     for (const auto& p : curve)

@@ -101,8 +101,12 @@ TEST (LoudnessMeter, InvalidBlockFreezesEverythingUntilReset)
     const float* one[] = { samples.data() };
 
     struct Case { const char* name; const float* const* channels; int numChannels; int numSamples; };
-    const Case cases[] = { { "no samples", one, 1, 0 }, { "no channels", one, 0, 480 },
-                           { "null array", nullptr, 1, 480 }, { "negative count", one, 1, -5 } };
+    const Case cases[] = {
+        { "no samples", one, 1, 0 },
+        { "no channels", one, 0, 480 },
+        { "null array", nullptr, 1, 480 },
+        { "negative count", one, 1, -5 },
+    };
 
     for (const auto& c : cases)
     {

@@ -31,9 +31,10 @@ inline std::vector<float> sine (double frequencyHz, double amplitude, double sam
 {
     std::vector<float> out (static_cast<size_t> (numSamples));
     for (auto i = 0; i < numSamples; ++i)
-        out[static_cast<size_t> (i)] = static_cast<float> (
-            amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequencyHz
-                                  * static_cast<double> (startSample + i) / sampleRate));
+    {
+        const auto phase = 2.0 * juce::MathConstants<double>::pi * frequencyHz * static_cast<double> (startSample + i) / sampleRate;
+        out[static_cast<size_t> (i)] = static_cast<float> (amplitude * std::sin (phase));
+    }
     return out;
 }
 

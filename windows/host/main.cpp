@@ -510,8 +510,16 @@ void checkProcessing (CheckLog& log, Vst::IComponent& component, Vst::IAudioProc
 
         // Full, odd-sized and single-sample blocks, a flush call of no samples in between, and
         // the in-place buffers that some hosts pass.
-        const Block blocks[] = { { maxBlockSize, false }, { 37, false }, { 1, false }, { 0, false },
-                                 { 300, false }, { maxBlockSize, true }, { 64, true }, { maxBlockSize, false } };
+        const Block blocks[] = {
+            { maxBlockSize, false },
+            { 37, false },
+            { 1, false },
+            { 0, false },
+            { 300, false },
+            { maxBlockSize, true },
+            { 64, true },
+            { maxBlockSize, false },
+        };
         uint32_t seed = 1;
 
         for (const auto& block : blocks)
