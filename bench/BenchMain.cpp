@@ -28,8 +28,7 @@ public:
 
     void printRatios() const
     {
-        const auto print = [this] (const char* label, const char* numerator, const char* denominator)
-        {
+        const auto print = [this] (const char* label, const char* numerator, const char* denominator) {
             const auto n = rates.find (numerator);
             const auto d = rates.find (denominator);
             if (n == rates.end() || d == rates.end())

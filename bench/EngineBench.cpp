@@ -17,8 +17,7 @@ void Engine (benchmark::State& state)
     LoudnessMeter meter (sampleRate, settings);
     BlockCursor cursor (frames);
 
-    const auto feed = [&]
-    {
+    const auto feed = [&] {
         const auto offset = cursor.next();
         const float* channels[] = { signal[0].data() + offset, signal[1].data() + offset };
         meter.processBlock (channels, 2, frames);
@@ -48,8 +47,7 @@ void Floor (benchmark::State& state)
     BiquadState s[2][2] {};
     BlockCursor cursor (frames);
 
-    const auto step = [] (const BiquadCoefficients& c, BiquadState& st, double x)
-    {
+    const auto step = [] (const BiquadCoefficients& c, BiquadState& st, double x) {
         const auto y = c.b0 * x + c.b1 * st.x1 + c.b2 * st.x2 - c.a1 * st.y1 - c.a2 * st.y2;
         st.x2 = st.x1;
         st.x1 = x;

@@ -31,8 +31,7 @@ void ProcessorCallback (benchmark::State& state)
     juce::MidiBuffer midi;
     BlockCursor cursor (frames);
 
-    const auto feed = [&]
-    {
+    const auto feed = [&] {
         const auto offset = cursor.next();
         float* channels[] = { signal[0].data() + offset, signal[1].data() + offset };
         block.setDataToReferTo (channels, 2, frames);

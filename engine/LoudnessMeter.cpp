@@ -173,8 +173,7 @@ float LoudnessMeter::computeBlockLoudness (const float* const* channels, int num
         filterState.resize (static_cast<size_t> (numChannels));
 
     auto total = 0.0;
-    const auto addWeightedSquares = [&total, numSamples] (const double* y, double weight)
-    {
+    const auto addWeightedSquares = [&total, numSamples] (const double* y, double weight) {
         // One running total over every channel, in channel then sample order.
         for (int i = 0; i < numSamples; ++i)
             total += y[i] * y[i] * weight;
@@ -277,8 +276,7 @@ void LoudnessMeter::updateIntegratedLoudness()
         return;
     }
 
-    const auto gatedMean = [this] (double gate, double& mean)
-    {
+    const auto gatedMean = [this] (double gate, double& mean) {
         auto sum = 0.0;
         int count = 0;
         for (const auto& entry : blockHistory)

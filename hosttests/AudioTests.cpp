@@ -11,8 +11,7 @@ namespace
 // A stereo block of a 1 kHz tone, starting at sample startSample of the tone.
 juce::AudioBuffer<float> toneBlock (float amplitude, int startSample)
 {
-    return testsignals::bufferOf (2, [amplitude, startSample] (int)
-    {
+    return testsignals::bufferOf (2, [amplitude, startSample] (int) {
         return testsignals::sine (1000.0, amplitude, HostedVelkor::sampleRate, HostedVelkor::maxBlockSize, startSample);
     });
 }

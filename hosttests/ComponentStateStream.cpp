@@ -52,7 +52,8 @@ tresult PLUGIN_API ComponentStateStream::write (void* buffer, int32 numBytes, in
 
 tresult PLUGIN_API ComponentStateStream::seek (int64 pos, int32 mode, int64* result)
 {
-    const auto base = mode == kIBSeekSet ? (int64) 0 : mode == kIBSeekCur ? position : (int64) data.getSize();
+    const auto base = mode == kIBSeekSet ? (int64) 0 : mode == kIBSeekCur ? position
+                                                                          : (int64) data.getSize();
     if ((mode != kIBSeekSet && mode != kIBSeekCur && mode != kIBSeekEnd) || base + pos < 0)
         return kInvalidArgument;
 

@@ -30,8 +30,7 @@ const juce::Colour barBox (0xFF555555);
 juce::AudioBuffer<float> toneBlock (int block)
 {
     const auto amplitude = block < loudBlocks ? loudAmplitude : steadyAmplitude;
-    return testsignals::bufferOf (2, [block, amplitude] (int)
-    {
+    return testsignals::bufferOf (2, [block, amplitude] (int) {
         return testsignals::sine (1000.0, amplitude, HostedVelkor::sampleRate, blockSize, static_cast<int64_t> (block) * blockSize);
     });
 }
@@ -123,8 +122,7 @@ TEST (HostedEditor, ShowsTheIntegratedAndShortTermLoudnessOfAToneInItsBars)
 
     // The host's audio thread runs while its message thread keeps the editor refreshing.
     std::atomic<bool> fed { false };
-    std::thread audio ([&hosted, &fed]
-    {
+    std::thread audio ([&hosted, &fed] {
         juce::MidiBuffer midi;
         for (int block = 0; block < blockCount; ++block)
         {
@@ -170,10 +168,8 @@ TEST (HostedEditor, ShowsTheIntegratedAndShortTermLoudnessOfAToneInItsBars)
         juce::Colour fill;
         std::vector<float> marks;
     } bars[] = {
-        { "integrated", 60, readings.integratedLufs, juce::Colour (0xFF00FF00),
-          { -70, -60, -50, -40, -30, -24, -22, -20, -16, -12, -8, -4, 0 } },
-        { "short-term", 190, readings.shortTermLufs, juce::Colour (0xFF00C832),
-          { -70, -60, -50, -40, -30, -24, -18, -12, -9, -6, -3, 0 } },
+        { "integrated", 60, readings.integratedLufs, juce::Colour (0xFF00FF00), { -70, -60, -50, -40, -30, -24, -22, -20, -16, -12, -8, -4, 0 } },
+        { "short-term", 190, readings.shortTermLufs, juce::Colour (0xFF00C832), { -70, -60, -50, -40, -30, -24, -18, -12, -9, -6, -3, 0 } },
     };
 
     for (const auto& bar : bars)

@@ -7,8 +7,8 @@
 struct LogLines
 {
     int constructions = 0;
-    juce::StringArray layoutOutcomes;  // the second line of each check, in order
-    juce::StringArray malformed;       // lines out of place, with their index
+    juce::StringArray layoutOutcomes; // the second line of each check, in order
+    juce::StringArray malformed;      // lines out of place, with their index
 
     static LogLines parse (const juce::StringArray& lines);
 };

@@ -21,10 +21,10 @@ juce::MemoryBlock wrapperTrailer (bool bypassed)
     privateData.writeByte (1);                 // one property, as a compressed int
     privateData.writeByte (1);
     privateData.write ("Bypass", 7);
-    privateData.writeByte (1);                 // a bool var: one byte of payload
+    privateData.writeByte (1); // a bool var: one byte of payload
     privateData.writeByte (1);
-    privateData.writeByte (bypassed ? 2 : 3);  // the var's true and false markers
-    privateData.writeByte (0);                 // no children
+    privateData.writeByte (bypassed ? 2 : 3); // the var's true and false markers
+    privateData.writeByte (0);                // no children
 
     juce::MemoryOutputStream trailer;
     trailer.writeInt64 (0);

@@ -254,8 +254,7 @@ void VelkorProcessor::publishReadings (const BlockReadings& block) noexcept
 {
     if (holdPeakEnabled.load (relaxed))
     {
-        const auto holdMaximum = [] (std::atomic<float>& reading, std::atomic<float>& held, float value)
-        {
+        const auto holdMaximum = [] (std::atomic<float>& reading, std::atomic<float>& held, float value) {
             const auto previous = held.load (relaxed);
             const auto maximum = value > previous ? value : previous;
             reading.store (maximum, relaxed);
@@ -353,8 +352,7 @@ void VelkorProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // "inf", "nan" or an exponent beyond the float range would narrow to a non-finite level.
-    const auto restoredLevel = [&state] (const juce::Identifier& name)
-    {
+    const auto restoredLevel = [&state] (const juce::Identifier& name) {
         return finiteOr (static_cast<float> (state->getDoubleAttribute (name, silenceDb)), silenceDb);
     };
 

@@ -57,8 +57,7 @@ protected:
         const auto centre = button.getLocalBounds().getCentre().toFloat();
         const auto now = juce::Time::getCurrentTime();
 
-        auto event = [&] (juce::ModifierKeys mods)
-        {
+        auto event = [&] (juce::ModifierKeys mods) {
             return juce::MouseEvent (source, centre, mods, juce::MouseInputSource::defaultPressure,
                                      juce::MouseInputSource::defaultOrientation,
                                      juce::MouseInputSource::defaultRotation,

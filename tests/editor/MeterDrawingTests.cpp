@@ -76,14 +76,13 @@ constexpr int blendTolerance = 2;
 // The colour of white drawn with the given coverage over `base`, channel by channel.
 bool isWhiteOver (juce::Colour actual, juce::Colour base, double coverage)
 {
-    auto near = [coverage] (int actualChannel, int baseChannel)
-    {
+    auto near = [coverage] (int actualChannel, int baseChannel) {
         const auto ideal = baseChannel + coverage * (255 - baseChannel);
         return std::abs (actualChannel - ideal) <= blendTolerance;
     };
 
     return actual.getAlpha() == 255 && near (actual.getRed(), base.getRed())
-           && near (actual.getGreen(), base.getGreen()) && near (actual.getBlue(), base.getBlue());
+        && near (actual.getGreen(), base.getGreen()) && near (actual.getBlue(), base.getBlue());
 }
 
 juce::String hex (juce::uint32 argb) { return "0x" + juce::String::toHexString ((juce::int64) argb).toUpperCase(); }
@@ -140,11 +139,11 @@ TEST_F (MeterDrawingTest, FillHeightFollowsTheLogarithmicMappingOnEveryBar)
     using testsignals::notANumber;
 
     const FillCase cases[] = {
-        { 0, -23.0f, 345 },    // fill from row 135 down
+        { 0, -23.0f, 345 }, // fill from row 135 down
         { 0, -70.0f, 0 },
-        { 0, -69.99f, 0 },     // above the minimum, but less than one pixel
+        { 0, -69.99f, 0 }, // above the minimum, but less than one pixel
         { 0, -69.98f, 1 },
-        { 0, 5.0f, 380 },      // above the maximum: the whole box
+        { 0, 5.0f, 380 }, // above the maximum: the whole box
         { 1, -20.0f, 350 },
         { 1, 0.0f, 380 },
         { 1, notANumber, 0 },
@@ -152,7 +151,7 @@ TEST_F (MeterDrawingTest, FillHeightFollowsTheLogarithmicMappingOnEveryBar)
         { 2, -60.0f, 0 },
         { 2, -infinity, 0 },
         { 2, 5.0f, 380 },
-        { 3, 0.0f, 364 },      // 0 is below the peak scale's +12
+        { 3, 0.0f, 364 }, // 0 is below the peak scale's +12
         { 3, -6.0f, 354 },
         { 3, 15.0f, 380 },
         { 3, infinity, 380 },
@@ -250,7 +249,8 @@ TEST_F (MeterDrawingTest, IntegratedMarkLinesCrossTheBarAtTheirHeights)
             {
                 const auto insideBar = x >= bar.x && x < bar.x + bar.width;
                 const auto onOutline = x == bar.x || x == bar.x + bar.width - 1;
-                const auto base = juce::Colour (! insideBar ? black : onOutline ? outline : darkgrey);
+                const auto base = juce::Colour (! insideBar ? black : onOutline ? outline
+                                                                                : darkgrey);
                 const auto expectedCoverage = insideBar ? coverage : 0.0;
 
                 EXPECT_TRUE (isWhiteOver (image.getPixelAt (x, row), base, expectedCoverage))

@@ -96,11 +96,11 @@ TEST_F (EditorTest, LayoutAtSmallSizesKeepsUnclampedValues)
     };
 
     const Case cases[] = {
-        { 344, 500, { 112, 5, 120, 30 }, 1, 50, 380 },   // the last width with a positive column
+        { 344, 500, { 112, 5, 120, 30 }, 1, 50, 380 }, // the last width with a positive column
         { 343, 500, { 111, 5, 120, 30 }, 0, 50, 380 },
-        { 333, 120, { 106, 5, 120, 30 }, -1, 50, 0 },    // -7 / 4 truncates toward zero
+        { 333, 120, { 106, 5, 120, 30 }, -1, 50, 0 }, // -7 / 4 truncates toward zero
         { 300, 100, { 90, 5, 120, 30 }, -10, 50, -20 },
-        { 101, 20, { -9, -5, 120, 30 }, -59, 30, -60 },  // header 20; -19 / 2 and -10 / 2 truncate
+        { 101, 20, { -9, -5, 120, 30 }, -59, 30, -60 }, // header 20; -19 / 2 and -10 / 2 truncate
         { 0, 0, { -60, -15, 120, 30 }, -80, 10, -60 },
     };
 

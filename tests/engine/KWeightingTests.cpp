@@ -67,7 +67,10 @@ TEST (KWeighting, CoefficientsAt48kAreTheTableValuesBitForBit)
 
 TEST (KWeighting, ResponseAt48kMatchesTheStandardCurve)
 {
-    struct Point { double hz, stage1Db, stage2Db; };
+    struct Point
+    {
+        double hz, stage1Db, stage2Db;
+    };
     const Point curve[] = {
         { 20, 0.0, -13.3 },
         { 38, 0.0, -6.0 },

@@ -60,7 +60,12 @@ TEST (LoudnessMeter, ConstructionRecordsTheRateAndStartsAtMinus70)
 
 TEST (LoudnessMeter, RateLimitsAreInclusive)
 {
-    struct Case { double rate; bool refused; const char* text; };
+    struct Case
+    {
+        double rate;
+        bool refused;
+        const char* text;
+    };
     const Case cases[] = { { 44100.0, false, "" },
                            { 192000.0, false, "" },
                            { 44099.0, true, "Unsupported sample rate: 44099" },
@@ -100,7 +105,13 @@ TEST (LoudnessMeter, InvalidBlockFreezesEverythingUntilReset)
     const auto samples = noise (480, 0.5f, 3);
     const float* one[] = { samples.data() };
 
-    struct Case { const char* name; const float* const* channels; int numChannels; int numSamples; };
+    struct Case
+    {
+        const char* name;
+        const float* const* channels;
+        int numChannels;
+        int numSamples;
+    };
     const Case cases[] = {
         { "no samples", one, 1, 0 },
         { "no channels", one, 0, 480 },

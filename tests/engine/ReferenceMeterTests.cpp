@@ -81,7 +81,11 @@ public:
     float shortTerm = -70.0f, integrated = -70.0f;
 
 private:
-    struct Entry { float loudnessLufs; int64_t startSample; };
+    struct Entry
+    {
+        float loudnessLufs;
+        int64_t startSample;
+    };
 
     static void filter (const BiquadCoefficients& k, BiquadState& s, std::vector<double>& y)
     {
@@ -154,7 +158,8 @@ TEST_P (MatchesThePlainComputation, OnALongRunOfMixedBlocks)
         // of silence and of very quiet signal exercise the gates.
         const auto n = block % 7 == 0 ? length (rng) : 1 + length (rng) % 200;
         const auto phase = (block / 300) % 4;
-        const auto amplitude = phase == 0 ? 0.0f : phase == 1 ? 1.0e-4f * level (rng) : level (rng);
+        const auto amplitude = phase == 0 ? 0.0f : phase == 1 ? 1.0e-4f * level (rng)
+                                                              : level (rng);
 
         std::vector<std::vector<float>> channels;
         for (int c = 0; c < numChannels; ++c)
@@ -171,9 +176,8 @@ TEST_P (MatchesThePlainComputation, OnALongRunOfMixedBlocks)
 INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, MatchesThePlainComputation,
                           ::testing::Values (RunCase { 48000.0, 2, true }, RunCase { 48000.0, 1, false },
                                              RunCase { 44100.0, 2, false }, RunCase { 96000.0, 5, true }),
-                          [] (const auto& testCase)
-                          {
+                          [] (const auto& testCase) {
                               return std::to_string (static_cast<int> (testCase.param.rate)) + "Hz_"
-                                     + std::to_string (testCase.param.numChannels) + "ch"
-                                     + (testCase.param.denormalsOff ? "_denormalsOff" : "");
+                                   + std::to_string (testCase.param.numChannels) + "ch"
+                                   + (testCase.param.denormalsOff ? "_denormalsOff" : "");
                           });

@@ -115,8 +115,7 @@ std::unique_ptr<VelkorProcessor> preparedWithChannels (int numChannels, double s
 
 TEST (ProcessorRealTime, CounterSeesAllocationsThroughNewAndMalloc)
 {
-    const auto use = countHeapUse ([]
-    {
+    const auto use = countHeapUse ([] {
         int* volatile number = new int (1);
         delete number;
         void* volatile bytes = std::malloc (16);
@@ -136,8 +135,7 @@ TEST (ProcessorRealTime, SteadyBlocksAllocateNothingMonoAndStereo)
         auto processor = preparedWithChannels (numChannels, 48000.0, blockSize);
         ASSERT_EQ (processor->getTotalNumInputChannels(), numChannels);
 
-        auto block = testsignals::bufferOf (numChannels, [] (int channel)
-        {
+        auto block = testsignals::bufferOf (numChannels, [] (int channel) {
             return testsignals::noise (blockSize, 0.5f, static_cast<unsigned> (channel));
         });
         juce::MidiBuffer midi;
@@ -145,8 +143,7 @@ TEST (ProcessorRealTime, SteadyBlocksAllocateNothingMonoAndStereo)
         // The first block creates the RMS window.
         processor->processBlock (block, midi);
 
-        const auto use = countHeapUse ([&]
-        {
+        const auto use = countHeapUse ([&] {
             for (auto i = 0; i < 10000; ++i)
             {
                 processor->holdPeakEnabled = (i / 1000) % 2 == 1;
@@ -172,8 +169,7 @@ TEST (ProcessorRealTime, MixedBlockLengthsAllocateOnlyForTheLargestYetSeen)
     processor->processBlock (full, midi);
     processor->processBlock (shorter, midi);
 
-    const auto use = countHeapUse ([&]
-    {
+    const auto use = countHeapUse ([&] {
         for (auto i = 0; i < 3000; ++i)
         {
             processor->processBlock (shorter, midi);

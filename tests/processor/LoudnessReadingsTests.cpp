@@ -41,8 +41,7 @@ struct ProcessorAndMeter
 
 juce::AudioBuffer<float> toneBlock (int numChannels, int index, float amplitude = 0.1f)
 {
-    return bufferOf (numChannels, [index, amplitude] (int)
-    {
+    return bufferOf (numChannels, [index, amplitude] (int) {
         return sine (1000.0, amplitude, rate, blockSize, static_cast<int64_t> (index) * blockSize);
     });
 }

@@ -146,13 +146,10 @@ std::vector<LayoutCase> layoutCases()
         { "stereo in, no output bus", { Set::stereo() }, {}, false, unsupported },
         { "no buses at all", {}, {}, false, unsupported },
         { "5.1 in, 5.1 out", { Set::create5point1() }, { Set::create5point1() }, false, unsupported },
-        { "two discrete channels", { Set::discreteChannels (2) }, { Set::discreteChannels (2) }, false,
-          unsupported },
+        { "two discrete channels", { Set::discreteChannels (2) }, { Set::discreteChannels (2) }, false, unsupported },
         { "left channel alone", { leftAlone() }, { leftAlone() }, false, unsupported },
-        { "only the first buses count", { Set::stereo(), Set::create5point1() },
-          { Set::stereo(), Set::mono() }, true, accepted },
-        { "a mismatched second bus is ignored", { Set::mono(), Set::stereo() }, { Set::mono() }, true,
-          accepted },
+        { "only the first buses count", { Set::stereo(), Set::create5point1() }, { Set::stereo(), Set::mono() }, true, accepted },
+        { "a mismatched second bus is ignored", { Set::mono(), Set::stereo() }, { Set::mono() }, true, accepted },
     };
 }
 } // namespace

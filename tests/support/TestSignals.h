@@ -103,8 +103,7 @@ juce::AudioBuffer<float> bufferOf (int numChannels, ChannelSamples&& channelSamp
 // One value on every channel: silence at zero, a steady level otherwise.
 inline juce::AudioBuffer<float> constantBlock (int numChannels, int numSamples, float value)
 {
-    return bufferOf (numChannels, [numSamples, value] (int)
-    {
+    return bufferOf (numChannels, [numSamples, value] (int) {
         return std::vector<float> (static_cast<size_t> (numSamples), value);
     });
 }

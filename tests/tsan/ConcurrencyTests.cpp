@@ -21,8 +21,7 @@ constexpr auto runTime = std::chrono::seconds (3);
 juce::AudioBuffer<float> toneBlock (int block)
 {
     const auto amplitude = 0.05f + 0.9f * (float) ((block * 7) % 11) / 10.0f;
-    return testsignals::bufferOf (2, [block, amplitude] (int)
-    {
+    return testsignals::bufferOf (2, [block, amplitude] (int) {
         return testsignals::sine (997.0, amplitude, sampleRate, blockSize, static_cast<int64_t> (block) * blockSize);
     });
 }
@@ -53,8 +52,7 @@ TEST (Concurrency, AudioCallbackRunsAlongsideEditorRefreshHoldToggleAndStateCall
     std::atomic<int> blocks { 0 };
     std::atomic<bool> audioUnchanged { true };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         for (int block = 0; ! stop; ++block)

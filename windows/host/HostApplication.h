@@ -2,7 +2,6 @@
 
 #include <pluginterfaces/vst/ivsthostapplication.h>
 
-
 // The host context passed to initialize(): a name, and no objects of its own to create. The
 // wrapper's component and controller find each other directly inside one module, so no message
 // objects are needed.

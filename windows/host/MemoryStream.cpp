@@ -5,7 +5,7 @@
 
 MemoryStream::MemoryStream (std::vector<std::uint8_t> initialBytes)
     : bytes (std::move (initialBytes))
-FUNKNOWN_CTOR
+          FUNKNOWN_CTOR
 
 Steinberg::tresult PLUGIN_API MemoryStream::queryInterface (const Steinberg::TUID iid, void** obj)
 {

@@ -33,7 +33,7 @@ using namespace Steinberg;
 namespace
 {
 using InitModuleFunction = bool (PLUGIN_API*)();
-using GetFactoryFunction = IPluginFactory* (PLUGIN_API*)();
+using GetFactoryFunction = IPluginFactory*(PLUGIN_API*) ();
 
 // The framework derives both class IDs from the manufacturer code "Manu" and the plug-in code
 // "Np7t"; hosts store them in their projects, so a change to either code orphans every saved
@@ -88,7 +88,7 @@ Interface* queryInterface (FUnknown* object)
 std::vector<uint8_t> makeStateBlock (const std::string& hold, const std::string& peak, const std::string& heldPeak)
 {
     const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VelkorState holdPeakEnabled=\""
-                            + hold + "\" peakLevel=\"" + peak + "\" heldPeak=\"" + heldPeak + "\"/>";
+                          + hold + "\" peakLevel=\"" + peak + "\" heldPeak=\"" + heldPeak + "\"/>";
     const auto length = static_cast<uint32_t> (xml.size());
     std::string block = "VC2!";
 
