@@ -3,6 +3,9 @@
 
 VELKOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELKOR_JOBS="${VELKOR_JOBS:-$(nproc)}"
+# A JUCE checkout builds its juceaide tool while the project is configured, with a plain
+# `cmake --build` that runs one job at a time unless this says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$VELKOR_JOBS}"
 
 # The Debian packages that building the plug-in and its tests needs.
 VELKOR_BUILD_PACKAGES=(
