@@ -6,12 +6,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -34,24 +32,32 @@ PrivateDisplay::PrivateDisplay()
     fcntl (readEnd, F_SETFD, FD_CLOEXEC);
 
     // The server writes the display number it found free to writeEnd, then a newline.
-    auto fdText = std::to_string (writeEnd);
-    const char* arguments[] = { "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1024x768x24",
-                                "-nolisten", "tcp", nullptr };
+    const auto fdText = std::to_string (writeEnd);
+    const char* const arguments[] = { "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp", nullptr };
+    const auto parent = getpid();
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto spawned = posix_spawnp (&server, "Xvfb", &actions, nullptr, const_cast<char* const*> (arguments), environ);
-    posix_spawn_file_actions_destroy (&actions);
+    server = fork();
+    if (server == 0)
+    {
+        // The server ends with the test process, also when a test crashes it.
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit (1);
+
+        const auto devNull = open ("/dev/null", O_RDWR);
+        dup2 (devNull, STDIN_FILENO);
+        dup2 (devNull, STDOUT_FILENO);
+        dup2 (devNull, STDERR_FILENO);
+        execvp (arguments[0], const_cast<char* const*> (arguments));
+        _exit (127);
+    }
     close (writeEnd);
 
-    if (spawned != 0)
+    if (server < 0)
     {
         close (readEnd);
-        server = -1;
-        throw failure (std::string ("Xvfb: ") + std::strerror (spawned));
+        throw failure (std::string ("fork: ") + std::strerror (errno));
     }
 
     std::string number;
@@ -72,7 +78,7 @@ PrivateDisplay::PrivateDisplay()
         kill (server, SIGTERM);
         waitpid (server, nullptr, 0);
         server = -1;
-        throw failure ("Xvfb reported no display number");
+        throw failure ("Xvfb did not start or reported no display number");
     }
 
     displayName = ":" + number;
